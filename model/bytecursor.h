@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+
+// Bounds-checked little-endian reading over a byte image. Every read checks
+// the bytes left first (in 64-bit arithmetic, so no count or offset can wrap)
+// and throws "Unexpected end of file" when a field would reach past the end.
+class ByteCursor {
+public:
+    explicit ByteCursor(std::span<const uint8_t> bytes, uint64_t position = 0)
+        : bytes_(bytes), position_(position)
+    {
+    }
+
+    uint64_t position() const { return position_; }
+    uint64_t remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
+
+    void require(uint64_t count) const
+    {
+        if (count > remaining())
+            throw std::runtime_error("Unexpected end of file");
+    }
+
+    std::span<const uint8_t> take(uint64_t count)
+    {
+        require(count);
+        const auto field = bytes_.subspan(static_cast<size_t>(position_), static_cast<size_t>(count));
+        position_ += count;
+        return field;
+    }
+
+    uint8_t u8() { return take(1)[0]; }
+
+    uint16_t u16()
+    {
+        const auto field = take(2);
+        return uint16_t(field[0] | field[1] << 8);
+    }
+
+    uint32_t u32()
+    {
+        const auto field = take(4);
+        return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+    uint64_t position_;
+};
+
+inline void putU16(uint8_t *at, uint16_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
+inline void putU32(uint8_t *at, uint32_t value)
+{
+    putU16(at, uint16_t(value));
+    putU16(at + 2, uint16_t(value >> 16));
+}

@@ -1,0 +1,137 @@
+#include "descriptorimage.h"
+
+#include "bytecursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace descriptorimage {
+namespace {
+
+constexpr uint8_t magic[4] = {'S', 'D', 'E', 'X'};
+
+// Text of a fixed field up to its first NUL, at most `limit` bytes.
+std::string fieldText(std::span<const uint8_t> field, size_t limit)
+{
+    const auto text = field.first(std::min(limit, field.size()));
+    const auto end = std::find(text.begin(), text.end(), uint8_t(0));
+    return std::string(text.begin(), end);
+}
+
+// The readers never keep a stored offset: it is only meaningful between a PAC
+// import and the next save.
+sampleDetails readSample(ByteCursor &cursor)
+{
+    sampleDetails sample{};
+    sample.sampleID = cursor.u32();
+    sample.category = cursor.u8();
+    sample.subID = cursor.u8();
+    sample.loop = cursor.u16();
+    cursor.u32();
+    sample.startLoop = cursor.u32();
+    sample.endLoop = cursor.u32();
+    return sample;
+}
+
+void writeSample(uint8_t *at, const sampleDetails &sample)
+{
+    putU32(at, sample.sampleID);
+    at[4] = sample.category;
+    at[5] = sample.subID;
+    putU16(at + 6, sample.loop);
+    putU32(at + 8, sample.offset);
+    putU32(at + 12, sample.startLoop);
+    putU32(at + 16, sample.endLoop);
+}
+
+// Reads the PAC record at `offset`. `sampleBudget` is how many sample bytes
+// the image can still account for: records may share bytes, but together they
+// never make the model larger than the image, so a small file cannot claim
+// the same samples again and again.
+sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, uint64_t &sampleBudget)
+{
+    ByteCursor cursor(image, offset);
+    const uint32_t sampleCount = cursor.u32();
+    sampleDescription entry;
+    const std::string name = fieldText(cursor.take(nameField), nameField - 1);
+    std::memcpy(entry.fileName, name.data(), name.size());
+
+    const uint64_t sampleBytes = uint64_t(sampleCount) * sampleEntrySize;
+    cursor.require(sampleBytes);
+    if (sampleBytes > sampleBudget)
+        throw std::runtime_error("Overlapping records");
+    sampleBudget -= sampleBytes;
+
+    entry.details.reserve(sampleCount);
+    for (uint32_t i = 0; i < sampleCount; ++i)
+        entry.details.push_back(readSample(cursor));
+    return entry;
+}
+
+uint64_t firstRecordOffset(uint64_t count)
+{
+    const uint64_t tableEnd = headerSize + 4 * count;
+    return (tableEnd / 32 + 1) * 32;
+}
+
+} // namespace
+
+uint32_t read(std::span<const uint8_t> image, sampledex &model)
+{
+    ByteCursor header(image);
+    if (!std::equal(std::begin(magic), std::end(magic), header.take(4).begin()))
+        throw std::runtime_error("Invalid file format");
+    const uint32_t count = header.u32();
+    const std::string description = fieldText(header.take(descriptionField), descriptionField - 1);
+    model.setDescription(description.c_str());
+
+    uint64_t sampleBudget = image.size();
+    uint64_t end = headerSize;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = ByteCursor(image, headerSize + 4ull * i).u32();
+        sampleDescription entry = readRecord(image, offset, sampleBudget);
+        end = uint64_t(offset) + recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;
+        model.addSampledex(std::move(entry), UINT32_MAX);
+    }
+    return static_cast<uint32_t>(end);
+}
+
+uint64_t imageLength(const sampledex &model)
+{
+    uint64_t end = firstRecordOffset(model.entries().size());
+    for (const auto &entry : model.entries())
+        end += recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;
+    return (end / 16 + 1) * 16;
+}
+
+std::vector<uint8_t> write(const sampledex &model)
+{
+    const uint64_t length = imageLength(model);
+    if (length > UINT32_MAX)
+        throw std::runtime_error("The descriptor is too large for a descriptor file");
+
+    const auto &entries = model.entries();
+    std::vector<uint8_t> image(static_cast<size_t>(length));
+    std::memcpy(image.data(), magic, sizeof magic);
+    putU32(&image[4], static_cast<uint32_t>(entries.size()));
+    const std::string &description = model.descriptionText();
+    std::memcpy(&image[8], description.data(), std::min<size_t>(description.size(), descriptionField));
+
+    size_t record = static_cast<size_t>(firstRecordOffset(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto &entry = entries[i];
+        putU32(&image[headerSize + 4 * i], static_cast<uint32_t>(record));
+        putU32(&image[record], static_cast<uint32_t>(entry.details.size()));
+        std::memcpy(&image[record + 4], entry.fileName, strnlen(entry.fileName, nameField));
+        record += recordHeaderSize;
+        for (const auto &sample : entry.details) {
+            writeSample(&image[record], sample);
+            record += sampleEntrySize;
+        }
+    }
+    return image;
+}
+
+} // namespace descriptorimage

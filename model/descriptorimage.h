@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sampledex.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The descriptor image: the byte layout of a plain descriptor file.
+//
+//   0   "SDEX"                    4   N, the number of PAC records
+//   8   description, 40 bytes     48  N record offsets
+//   then PAC records, each: S, a 32-byte name, S sample entries of 20 bytes.
+//
+// All numbers are unsigned 32-bit little-endian.
+
+namespace descriptorimage {
+
+constexpr uint32_t headerSize = 48;
+constexpr uint32_t descriptionField = 40;
+constexpr uint32_t nameField = 32;
+constexpr uint32_t recordHeaderSize = 4 + nameField;
+constexpr uint32_t sampleEntrySize = 20;
+
+// Appends the image's description and entries to `model` (which the caller has
+// cleared). Throws std::runtime_error with "Invalid file format" or
+// "Unexpected end of file"; entries read completely before the failure stay.
+// Returns the end of the last record in table order (48 without records).
+uint32_t read(std::span<const uint8_t> image, sampledex &model);
+
+// The length of the image `write` makes for `model`.
+uint64_t imageLength(const sampledex &model);
+
+// The image of `model`, laid out as the writer always lays it out: records
+// back to back from the first multiple of 32 after the offset table, then 4 to
+// 16 zero bytes up to a multiple of 16. Throws when it would not fit 32 bits.
+std::vector<uint8_t> write(const sampledex &model);
+
+} // namespace descriptorimage

@@ -1,0 +1,50 @@
+// The descriptor's file operations: each reads or writes the file, hands the
+// bytes to the image reader or takes them from the image writer, and reports
+// what went wrong.
+#include "sampledex.h"
+
+#include "compressedimage.h"
+#include "descriptorimage.h"
+#include "errorreport.h"
+#include "fileio.h"
+
+uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
+{
+    clearSampledex();
+    uint32_t fileLength = 0;
+    runReportingErrors("Error loading file: ", [&] {
+        std::optional<std::vector<uint8_t>> image = filename ? fileio::readWholeFile(filename) : std::nullopt;
+        if (!image)
+            return;
+        const auto length = static_cast<uint32_t>(image->size());
+        if (compressed) {
+            image = compressedimage::decompress(*image);
+            if (!image)
+                return;
+        }
+        descriptorimage::read(*image, *this);
+        fileLength = length;
+    });
+    return fileLength;
+}
+
+uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)
+{
+    clearSampledex();
+    uint32_t end = 0;
+    if (data)
+        runReportingErrors("Error loading file: ", [&] { end = descriptorimage::read({data, length}, *this); });
+    return end;
+}
+
+void sampledex::saveSampledex(const char *filename, bool compressed)
+{
+    runReportingErrors("Error saving file: ", [&] {
+        if (!filename)
+            throw std::runtime_error("Error creating file");
+        std::vector<uint8_t> image = descriptorimage::write(*this);
+        if (compressed)
+            image = compressedimage::compress(image);
+        fileio::writeFileAtomically(filename, image);
+    });
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless: the release
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a bounded time. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps
+
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export QT_QPA_PLATFORM=offscreen
+
+cmake --workflow --preset release
+cmake --workflow --preset asan
+cmake --workflow --preset fuzz
+
+./scripts/run-fuzzers build/fuzz "${FUZZ_SECONDS:-30}"
+echo "All tests passed."
