@@ -80,7 +80,7 @@ void sampledex::moveUp(uint32_t index)
 
 void sampledex::moveDown(uint32_t index)
 {
-    if (hasEntry(index + 1ull))
+    if (uint64_t(index) + 1 < pacs.size())
         std::swap(pacs[index], pacs[index + 1]);
 }
 
