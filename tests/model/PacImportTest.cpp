@@ -1,0 +1,142 @@
+#include "ErrorCollector.h"
+#include "ImageBytes.h"
+#include "ModelFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<uint32_t> offsetsOf(sampledex &model, uint32_t entry)
+{
+    std::vector<uint32_t> offsets;
+    for (int32_t i = 0; i < model.getSampleDetailCount(entry); ++i)
+        offsets.push_back(model.getSampleDetail(entry, uint32_t(i))->offset);
+    return offsets;
+}
+
+std::vector<uint8_t> withTail(std::vector<uint8_t> archive, size_t extra)
+{
+    archive.resize(archive.size() + extra, 0x77);
+    return archive;
+}
+
+// Sets the length field of the header at `at`.
+std::vector<uint8_t> withLengthAt(std::vector<uint8_t> archive, size_t at, uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        archive[at + 28 + i] = uint8_t(length >> (8 * i));
+    return archive;
+}
+
+class PacImport : public testing::Test {
+protected:
+    uint32_t import(const std::vector<uint8_t> &archive, const std::string &name = "cave.pac", uint32_t index = 0)
+    {
+        const std::string path = dir.file(name);
+        writeBytes(path, archive);
+        return model.importSampledex(path.c_str(), name.c_str(), index);
+    }
+
+    TempDir dir;
+    ErrorCollector errors;
+    sampledex model;
+};
+
+} // namespace
+
+struct Walk {
+    const char *name;
+    std::vector<uint8_t> archive;
+    std::vector<uint32_t> newEntryOffsets;
+    size_t updatedCount; // samples of an existing empty entry after an update
+};
+
+void PrintTo(const Walk &walk, std::ostream *out) { *out << walk.name; }
+
+class Walks : public PacImport, public testing::WithParamInterface<Walk> {};
+
+TEST_P(Walks, CountItemsForNewAndExistingEntries)
+{
+    const Walk &walk = GetParam();
+    EXPECT_EQ(import(walk.archive), 1u);
+    EXPECT_EQ(offsetsOf(model, 0), walk.newEntryOffsets);
+
+    sampledex existing;
+    existing.addSampledex(entryNamed("cave.pac"), 0);
+    const std::string path = dir.file("cave.pac");
+    EXPECT_EQ(existing.importSampledex(path.c_str(), "cave.pac", 5), 0u);
+    EXPECT_EQ(existing.getPacCount(), 1);
+    EXPECT_EQ(offsetsOf(existing, 0), std::vector<uint32_t>(walk.updatedCount, 0));
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, Walks,
+    testing::Values(
+        Walk{"Empty", {}, {0}, 1},
+        Walk{"ShorterThanAHeader", std::vector<uint8_t>(31, 1), {0}, 1},
+        Walk{"WorkedExample", pacArchive({100, 4000, 10}), {0, 160, 4192}, 3},
+        Walk{"TailAfterLastItem", withTail(pacArchive({100, 4000, 10}), 5), {0, 160, 4192, 4256}, 4},
+        Walk{"FullTail", withTail(pacArchive({64}), 31), {0, 96}, 2},
+        Walk{"LengthPastTheEnd", withLengthAt(pacArchive({10, 10, 10}), 64, 5000), {0, 64}, 2},
+        Walk{"LengthNearTheLimit", withLengthAt(pacArchive({10, 10, 10}), 64, UINT32_MAX - 20), {0, 64}, 2},
+        Walk{"LengthThatWouldWrapToZero", withLengthAt(pacArchive({10, 10}), 0, UINT32_MAX - 31), {0}, 1},
+        Walk{"ZeroLengthInTheMiddle", pacArchive({10, 0, 10, 10}), {0, 64, 96, 160}, 2},
+        Walk{"ZeroLengthFirst", pacArchive({0, 10}), {0, 32}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PacImport, NewEntriesGoToTheClampedIndexWithZeroFields)
+{
+    model.addSampledex(entryNamed("a.pac"), 0);
+    model.addSampledex(entryNamed("b.pac"), 1);
+    EXPECT_EQ(import(pacArchive({10, 10}), "last.pac", 9), 1u);
+    EXPECT_EQ(import(pacArchive({10}), "first.pac", 0), 1u);
+    EXPECT_EQ(namesOf(model), (std::vector<std::string>{"first.pac", "a.pac", "b.pac", "last.pac"}));
+    EXPECT_EQ(*model.getSampleDetail(3, 1), (sampleDetails{0, 0, 0, 0, 64, 0, 0}));
+}
+
+TEST_F(PacImport, NamesAreMatchedCaseSensitively)
+{
+    model.addSampledex(entryNamed("forest.pac"), 0);
+    EXPECT_EQ(import(pacArchive({10}), "Forest.pac", 5), 1u);
+    EXPECT_EQ(namesOf(model), (std::vector<std::string>{"forest.pac", "Forest.pac"}));
+}
+
+TEST_F(PacImport, LongNamesAreCutTo31BytesAndNotFoundAgain)
+{
+    const std::string name(40, 'L');
+    EXPECT_EQ(import(pacArchive({10}), name, 0), 1u);
+    EXPECT_EQ(import(pacArchive({10}), name, 0), 1u);
+    EXPECT_EQ(namesOf(model), (std::vector<std::string>(2, name.substr(0, 31))));
+}
+
+TEST_F(PacImport, UpdatePadsKeepsFieldsAndClearsOffsets)
+{
+    model.addSampledex(entryNamed("other.pac"), 0);
+    model.addSampledex(entryNamed("cave.pac", {{5, 3, 0, 1, 64, 10, 20}, {6, 3, 1, 0, 96, 0, 0}}), 1);
+    EXPECT_EQ(import(pacArchive({10, 10, 10, 10}), "cave.pac", 0), 0u);
+    EXPECT_EQ(namesOf(model), (std::vector<std::string>{"other.pac", "cave.pac"}));
+    ASSERT_EQ(model.getSampleDetailCount(1), 4);
+    EXPECT_EQ(*model.getSampleDetail(1, 0), (sampleDetails{5, 3, 0, 1, 0, 10, 20}));
+    EXPECT_EQ(*model.getSampleDetail(1, 1), (sampleDetails{6, 3, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(*model.getSampleDetail(1, 3), sampleDetails{});
+}
+
+TEST_F(PacImport, UpdateWithFewerItemsThanSamplesChangesNothing)
+{
+    model.addSampledex(entryNamed("cave.pac", {{1, 0, 0, 0, 32, 0, 0}, {2, 0, 0, 0, 64, 0, 0}, {3, 0, 0, 0, 96, 0, 0}}), 0);
+    EXPECT_EQ(import(pacArchive({10, 10}), "cave.pac", 0), 0u);
+    EXPECT_EQ(errors.messages,
+              (std::vector<std::string>{"Error loading file: PAC file contains less samples than descriptor"}));
+    EXPECT_EQ(offsetsOf(model, 0), (std::vector<uint32_t>{32, 64, 96}));
+}
+
+TEST_F(PacImport, MissingArchiveIsReported)
+{
+    model.addSampledex(entryNamed("cave.pac", {sampleWithID(1)}), 0);
+    EXPECT_EQ(model.importSampledex(dir.file("nowhere.pac").c_str(), "nowhere.pac", 0), 0u);
+    EXPECT_EQ(model.importSampledex(dir.file("cave.pac").c_str(), "cave.pac", 0), 0u);
+    EXPECT_EQ(errors.messages, (std::vector<std::string>(2, "Error loading file: Unable to load PAC file")));
+    EXPECT_EQ(namesOf(model), (std::vector<std::string>{"cave.pac"}));
+}

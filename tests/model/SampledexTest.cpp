@@ -40,6 +40,8 @@ struct EntryEdit {
     Names expected;
 };
 
+void PrintTo(const EntryEdit &edit, std::ostream *out) { *out << edit.name; }
+
 class EntryEdits : public testing::TestWithParam<EntryEdit> {};
 
 TEST_P(EntryEdits, GiveTheExpectedOrder)
