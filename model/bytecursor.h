@@ -5,6 +5,16 @@
 #include <span>
 #include <stdexcept>
 
+inline uint16_t loadU16(const uint8_t *at)
+{
+    return uint16_t(at[0] | at[1] << 8);
+}
+
+inline uint32_t loadU32(const uint8_t *at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
 // Bounds-checked little-endian reading over a byte image. Every read checks
 // the bytes left first (in 64-bit arithmetic, so no count or offset can wrap)
 // and throws "Unexpected end of file" when a field would reach past the end.
@@ -32,19 +42,7 @@ public:
         return field;
     }
 
-    uint8_t u8() { return take(1)[0]; }
-
-    uint16_t u16()
-    {
-        const auto field = take(2);
-        return uint16_t(field[0] | field[1] << 8);
-    }
-
-    uint32_t u32()
-    {
-        const auto field = take(4);
-        return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
-    }
+    uint32_t u32() { return loadU32(take(4).data()); }
 
 private:
     std::span<const uint8_t> bytes_;

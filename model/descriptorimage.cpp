@@ -22,16 +22,15 @@ std::string fieldText(std::span<const uint8_t> field, size_t limit)
 
 // The readers never keep a stored offset: it is only meaningful between a PAC
 // import and the next save.
-sampleDetails readSample(ByteCursor &cursor)
+sampleDetails readSample(const uint8_t *at)
 {
-    sampleDetails sample{};
-    sample.sampleID = cursor.u32();
-    sample.category = cursor.u8();
-    sample.subID = cursor.u8();
-    sample.loop = cursor.u16();
-    cursor.u32();
-    sample.startLoop = cursor.u32();
-    sample.endLoop = cursor.u32();
+    sampleDetails sample;
+    sample.sampleID = loadU32(at);
+    sample.category = at[4];
+    sample.subID = at[5];
+    sample.loop = loadU16(at + 6);
+    sample.startLoop = loadU32(at + 12);
+    sample.endLoop = loadU32(at + 16);
     return sample;
 }
 
@@ -59,14 +58,16 @@ sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, ui
     std::memcpy(entry.fileName, name.data(), name.size());
 
     const uint64_t sampleBytes = uint64_t(sampleCount) * sampleEntrySize;
-    cursor.require(sampleBytes);
+    const uint8_t *samples = cursor.take(sampleBytes).data();
     if (sampleBytes > sampleBudget)
         throw std::runtime_error("Overlapping records");
     sampleBudget -= sampleBytes;
 
-    entry.details.reserve(sampleCount);
-    for (uint32_t i = 0; i < sampleCount; ++i)
-        entry.details.push_back(readSample(cursor));
+    entry.details.resize(sampleCount);
+    for (auto &sample : entry.details) {
+        sample = readSample(samples);
+        samples += sampleEntrySize;
+    }
     return entry;
 }
 

@@ -1,0 +1,49 @@
+// Any bytes given to the memory reader either load or are reported; what
+// loads saves to an image that loads back to the same descriptor.
+#include "descriptorimage.h"
+#include "errorreport.h"
+#include "sampledex.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool sameSample(const sampleDetails &a, const sampleDetails &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameDescriptor(const sampledex &a, const sampledex &b)
+{
+    if (a.descriptionText() != b.descriptionText() || a.entries().size() != b.entries().size())
+        return false;
+    for (size_t i = 0; i < a.entries().size(); ++i) {
+        const auto &x = a.entries()[i];
+        const auto &y = b.entries()[i];
+        if (std::memcmp(x.fileName, y.fileName, sizeof x.fileName) != 0 ||
+            !std::equal(x.details.begin(), x.details.end(), y.details.begin(), y.details.end(), sameSample))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool quiet = (setErrorReporter([](const std::string &) {}), true);
+    (void)quiet;
+
+    sampledex loaded;
+    if (loaded.loadSampledex(data, static_cast<uint32_t>(size)) == 0)
+        return 0;
+
+    const std::vector<uint8_t> image = descriptorimage::write(loaded);
+    sampledex reloaded;
+    if (reloaded.loadSampledex(image.data(), static_cast<uint32_t>(image.size())) == 0 ||
+        !sameDescriptor(loaded, reloaded) || descriptorimage::write(reloaded) != image)
+        std::abort();
+    return 0;
+}
