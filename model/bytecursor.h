@@ -5,11 +5,6 @@
 #include <span>
 #include <stdexcept>
 
-inline uint16_t loadU16(const uint8_t *at)
-{
-    return uint16_t(at[0] | at[1] << 8);
-}
-
 inline uint32_t loadU32(const uint8_t *at)
 {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
@@ -49,14 +44,10 @@ private:
     uint64_t position_;
 };
 
-inline void putU16(uint8_t *at, uint16_t value)
+inline void putU32(uint8_t *at, uint32_t value)
 {
     at[0] = uint8_t(value);
     at[1] = uint8_t(value >> 8);
-}
-
-inline void putU32(uint8_t *at, uint32_t value)
-{
-    putU16(at, uint16_t(value));
-    putU16(at + 2, uint16_t(value >> 16));
+    at[2] = uint8_t(value >> 16);
+    at[3] = uint8_t(value >> 24);
 }

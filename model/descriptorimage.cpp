@@ -3,9 +3,12 @@
 #include "bytecursor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace descriptorimage {
 namespace {
@@ -20,30 +23,15 @@ std::string fieldText(std::span<const uint8_t> field, size_t limit)
     return std::string(text.begin(), end);
 }
 
-// The readers never keep a stored offset: it is only meaningful between a PAC
-// import and the next save.
-sampleDetails readSample(const uint8_t *at)
-{
-    sampleDetails sample;
-    sample.sampleID = loadU32(at);
-    sample.category = at[4];
-    sample.subID = at[5];
-    sample.loop = loadU16(at + 6);
-    sample.startLoop = loadU32(at + 12);
-    sample.endLoop = loadU32(at + 16);
-    return sample;
-}
-
-void writeSample(uint8_t *at, const sampleDetails &sample)
-{
-    putU32(at, sample.sampleID);
-    at[4] = sample.category;
-    at[5] = sample.subID;
-    putU16(at + 6, sample.loop);
-    putU32(at + 8, sample.offset);
-    putU32(at + 12, sample.startLoop);
-    putU32(at + 16, sample.endLoop);
-}
+// Sample entries are the records' own bytes: the record has the entry's field
+// order and widths without gaps, and every platform we build for is
+// little-endian, so whole runs of samples are copied in one go.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(sampleDetails) == sampleEntrySize && offsetof(sampleDetails, category) == 4 &&
+              offsetof(sampleDetails, subID) == 5 && offsetof(sampleDetails, loop) == 6 &&
+              offsetof(sampleDetails, offset) == 8 && offsetof(sampleDetails, startLoop) == 12 &&
+              offsetof(sampleDetails, endLoop) == 16);
+static_assert(std::is_trivially_copyable_v<sampleDetails>);
 
 // Reads the PAC record at `offset`. `sampleBudget` is how many sample bytes
 // the image can still account for: records may share bytes, but together they
@@ -63,11 +51,13 @@ sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, ui
         throw std::runtime_error("Overlapping records");
     sampleBudget -= sampleBytes;
 
+    // Offsets are never kept: they only mean something from a PAC import to the
+    // next save.
     entry.details.resize(sampleCount);
-    for (auto &sample : entry.details) {
-        sample = readSample(samples);
-        samples += sampleEntrySize;
-    }
+    if (sampleCount)
+        std::memcpy(entry.details.data(), samples, sampleBytes);
+    for (auto &sample : entry.details)
+        sample.offset = 0;
     return entry;
 }
 
@@ -127,10 +117,9 @@ std::vector<uint8_t> write(const sampledex &model)
         putU32(&image[record], static_cast<uint32_t>(entry.details.size()));
         std::memcpy(&image[record + 4], entry.fileName, strnlen(entry.fileName, nameField));
         record += recordHeaderSize;
-        for (const auto &sample : entry.details) {
-            writeSample(&image[record], sample);
-            record += sampleEntrySize;
-        }
+        if (!entry.details.empty())
+            std::memcpy(&image[record], entry.details.data(), entry.details.size() * sampleEntrySize);
+        record += entry.details.size() * sampleEntrySize;
     }
     return image;
 }

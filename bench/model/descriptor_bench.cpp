@@ -69,4 +69,5 @@ void BM_WriteImage(benchmark::State &state)
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();
