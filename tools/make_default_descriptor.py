@@ -16,7 +16,8 @@ What the data is made of:
   far from the previous one (typically one shared with another entry) starts a new base.
 - Item sizes in the archive, and so the offsets, are drawn per entry around a typical size; looped samples
   are longer, and their loop end never passes the sample's length (16-bit mono frames after a 64-byte
-  header). OFFSET_PINS and LOOP_PINS fix the values the program's data is known to hold.
+  header). OFFSET_PINS, LOOP_PINS and UNLOOPED_PINS fix the records the data is known to hold and the
+  extremes of its loop points.
 """
 
 import struct
@@ -178,7 +179,7 @@ class SplitMix64:
         return lo + self.below(hi - lo + 1)
 
     def choose(self, items, k):
-        """k items of the list, in their original order."""
+        """k of the items, chosen at random, in ascending order."""
         pool = list(items)
         for i in range(k):
             j = i + self.below(len(pool) - i)
