@@ -1,5 +1,6 @@
 #include "sampledex.h"
 
+#include "bytecursor.h"
 #include "errorreport.h"
 #include "fileio.h"
 #include "pacarchive.h"
@@ -22,8 +23,7 @@ std::vector<uint32_t> archiveOffsets(const char *path, bool stopAtEmptyItem)
         if (!fileio::seekTo(file.get(), position) ||
             std::fread(header, 1, sizeof header, file.get()) != sizeof header)
             return std::nullopt;
-        const uint8_t *field = header + pacarchive::lengthField;
-        return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+        return loadU32(header + pacarchive::lengthField);
     };
     return pacarchive::itemOffsets(uint64_t(size), stopAtEmptyItem, readLength);
 }

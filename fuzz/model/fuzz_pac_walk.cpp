@@ -1,5 +1,6 @@
 // The PAC walk over any archive ends, and gives ascending 32-byte aligned item
 // starts inside the archive, the first being 0.
+#include "bytecursor.h"
 #include "pacarchive.h"
 
 #include <cstdlib>
@@ -12,8 +13,7 @@ std::vector<uint32_t> walk(std::span<const uint8_t> archive, bool stopAtEmptyIte
     return pacarchive::itemOffsets(archive.size(), stopAtEmptyItem, [archive](uint64_t position) -> std::optional<uint32_t> {
         if (position + pacarchive::headerSize > archive.size())
             return std::nullopt;
-        const uint8_t *field = archive.data() + position + pacarchive::lengthField;
-        return uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+        return loadU32(archive.data() + position + pacarchive::lengthField);
     });
 }
 
