@@ -1,0 +1,101 @@
+/*
+ * PRS: a byte-oriented LZ77 codec with an 8192-byte window.
+ *
+ * A PRS stream has no header, length or checksum. Control bits, read least
+ * significant first from control bytes that stand where their first bit is
+ * needed, introduce four kinds of token:
+ *
+ *   1            literal      one data byte, appended as it is
+ *   0 0 h l      short copy   length 2 + 2h + l, one data byte D: distance 256 - D
+ *   0 1          long copy    a little-endian word W: distance 8192 - (W >> 3);
+ *                             length (W & 7) + 2, or when W & 7 is 0 one more
+ *                             data byte E and length E + 1
+ *   0 1, W = 0   end of stream (mandatory; anything after it is ignored)
+ *
+ * Copies proceed byte by byte, so they may overlap the bytes they produce.
+ *
+ * Conventions shared by every function:
+ *  - Results are signed 32-bit: a byte count (0 or more) or a negative code:
+ *      -14   a required pointer is null (checked first)
+ *      -22   a length is 0
+ *      -104  the stream is malformed or truncated: fewer than 3 bytes, input
+ *            ending before the end marker, a copy reaching before the first
+ *            output byte, a file shorter than it was when sized
+ *      -28   no space: the caller's buffer is full, or the decoded data would
+ *            reach 2^31 bytes, which a result cannot count
+ *      -errno the allocator or the file system failed
+ *  - Buffers handed out through a `uint8_t **dst` are allocated with malloc and
+ *    belong to the caller, who releases them with free. On failure nothing is
+ *    stored through `dst` and nothing stays allocated.
+ *  - No function reads or writes outside the lengths it is given, whatever
+ *    the content of the stream. None keeps state between calls; all may run
+ *    at once on different data.
+ */
+#ifndef SAMPLEDEX_PRS_H
+#define SAMPLEDEX_PRS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Compresses src_len bytes of src into a new buffer stored through *dst.
+ * Returns the stream's length (at least 4, never more than
+ * prs_max_compressed_size(src_len)); -14 when src or dst is null, -22 when
+ * src_len is 0, -errno when memory runs out. The content of src never makes it
+ * fail. The same input always gives the same stream.
+ */
+int32_t prs_compress(const uint8_t *src, uint8_t **dst, uint32_t src_len);
+
+/*
+ * Stores src_len bytes of src as literals only, in a new buffer stored through
+ * *dst. Returns prs_max_compressed_size(src_len), or -14, -22, -errno as
+ * prs_compress does.
+ */
+int32_t prs_archive(const uint8_t *src, uint8_t **dst, uint32_t src_len);
+
+/*
+ * The largest stream either compressor writes for len input bytes (the
+ * all-literal encoding): with m = len + 2, m + (m + 7) / 8.
+ */
+uint32_t prs_max_compressed_size(uint32_t len);
+
+/*
+ * Decodes the src_len bytes of src into a new buffer stored through *dst, sized
+ * exactly to the result (a decoded size of 0 still hands out a buffer to free).
+ * Returns the decoded size, or -14 (null src or dst), -22 (src_len 0),
+ * -104 (bad stream), -28 (2^31 bytes or more), -errno (out of memory).
+ */
+int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_t src_len);
+
+/*
+ * Decodes the src_len bytes of src into the caller's buffer dst of dst_len
+ * bytes; allocates nothing. Returns the decoded size, or -14 (null src or
+ * dst), -22 (src_len or dst_len 0), -104 (bad stream), -28 (dst is too small).
+ * After a failure dst holds the bytes decoded until then: on -28 from a full
+ * buffer, exactly dst_len bytes.
+ */
+int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_t src_len, uint32_t dst_len);
+
+/*
+ * The size prs_decompress_buf would return for the same bytes, found without
+ * allocating or writing anything: the decoded size, or -14, -22, -104, -28.
+ */
+int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len);
+
+/*
+ * Decodes the whole file named fn into a new buffer stored through *dst, as
+ * prs_decompress_buf does with the file's bytes. Returns the decoded size, or
+ * -14 (null fn or dst), -104 (bad stream, a file under 3 bytes, a file that
+ * shrank while read), -28 (2^31 bytes or more), -errno (the file cannot be
+ * opened, sized or read; out of memory). The file is closed on every path.
+ */
+int32_t prs_decompress_file(const char *fn, uint8_t **dst);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,121 @@
+// Compressed descriptor files through the model's load and save: the file is
+// the image as one PRS stream, and a file that cannot be decompressed fails
+// without a message.
+#include "DescriptorShape.h"
+#include "ErrorCollector.h"
+#include "TempDir.h"
+#include "prs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+class CompressedFile : public testing::Test
+{
+protected:
+    TempDir dir;
+    ErrorCollector errors;
+    const std::string prsPath = dir.file("descriptor.prs");
+    const std::string binPath = dir.file("descriptor.bin");
+};
+
+Bytes decompressFile(const std::string &path)
+{
+    uint8_t *out = nullptr;
+    const int32_t length = prs_decompress_file(path.c_str(), &out);
+    Bytes bytes = length > 0 ? Bytes(out, out + length) : Bytes{};
+    std::free(out);
+    return bytes;
+}
+
+TEST_F(CompressedFile, SavedAndLoadedBack)
+{
+    sampledex saved = shape::shapedDescriptor(1);
+    saved.saveSampledex(prsPath.c_str(), true);
+
+    sampledex loaded;
+    EXPECT_EQ(loaded.loadSampledex(prsPath.c_str(), true), readBytes(prsPath).size()) << "the file's length";
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_STREQ(loaded.getDescription(), "Default Sampledex");
+    ASSERT_EQ(loaded.entries().size(), saved.entries().size());
+    for (size_t e = 0; e < saved.entries().size(); ++e) {
+        const sampleDescription &expected = saved.entries()[e];
+        const sampleDescription &actual = loaded.entries()[e];
+        EXPECT_STREQ(actual.fileName, expected.fileName);
+        ASSERT_EQ(actual.details.size(), expected.details.size());
+        for (size_t s = 0; s < expected.details.size(); ++s) {
+            sampleDetails withoutOffset = expected.details[s];
+            withoutOffset.offset = 0; // offsets are never loaded
+            EXPECT_EQ(std::memcmp(&actual.details[s], &withoutOffset, sizeof withoutOffset), 0)
+                << actual.fileName << " sample " << s;
+        }
+    }
+}
+
+TEST_F(CompressedFile, IsThePlainImageAsOneStream)
+{
+    const sampledex model = shape::shapedDescriptor(1);
+    sampledex(model).saveSampledex(binPath.c_str(), false);
+    sampledex(model).saveSampledex(prsPath.c_str(), true);
+    const Bytes plain = readBytes(binPath);
+    EXPECT_EQ(plain.size(), 37328u);
+    EXPECT_LT(readBytes(prsPath).size(), plain.size());
+    EXPECT_EQ(decompressFile(prsPath), plain);
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(CompressedFile, PlainFileOpenedAsCompressedFailsSilently)
+{
+    shape::shapedDescriptor(1).saveSampledex(binPath.c_str(), false);
+    sampledex model = shape::shapedDescriptor(1);
+    EXPECT_EQ(model.loadSampledex(binPath.c_str(), true), 0u);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(model.getPacCount(), 0) << "left cleared";
+}
+
+TEST_F(CompressedFile, CompressedFileOpenedAsPlainIsInvalid)
+{
+    shape::shapedDescriptor(1).saveSampledex(prsPath.c_str(), true);
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(prsPath.c_str(), false), 0u);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"Error loading file: Invalid file format"});
+}
+
+// Streams that give no image: nothing at all, too short, cut before the end
+// marker, decoding to nothing, or a copy before the first byte.
+TEST_F(CompressedFile, UndecodableFilesFailSilently)
+{
+    const Bytes streams[] = {
+        {}, {0x02, 0x00}, {0x17, 0x61, 0x62, 0x63, 0x00}, {0x02, 0x00, 0x00}, {0x00, 0xFF, 0x00}};
+    for (const Bytes &stream : streams) {
+        writeBytes(prsPath, stream);
+        sampledex model;
+        EXPECT_EQ(model.loadSampledex(prsPath.c_str(), true), 0u) << stream.size() << " bytes";
+    }
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(CompressedFile, EmptyFileOpenedAsPlainIsReported)
+{
+    writeBytes(binPath, {});
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(binPath.c_str(), false), 0u);
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0].rfind("Error loading file: ", 0), 0u) << errors.messages[0];
+}
+
+TEST_F(CompressedFile, DecodedImageThatIsNotADescriptorIsReported)
+{
+    writeBytes(prsPath, {0x17, 'a', 'b', 'c', 0x00, 0x00});
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(prsPath.c_str(), true), 0u);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"Error loading file: Unexpected end of file"});
+}
+
+} // namespace

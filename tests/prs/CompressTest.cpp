@@ -1,0 +1,287 @@
+// The compressor against hand-checked streams, against the plain reference
+// search on random and adversarial inputs, and through every decoder.
+#include "Decoders.h"
+#include "ReferenceCompressor.h"
+#include "Tokens.h"
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+#include <random>
+#include <string>
+
+namespace
+{
+
+Bytes text(const std::string &s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+Decoded compressWith(int32_t (*compressor)(const uint8_t *, uint8_t **, uint32_t), const Bytes &input)
+{
+    uint8_t *out = nullptr;
+    const int32_t result = compressor(input.data(), &out, static_cast<uint32_t>(input.size()));
+    return {result, adopt(out, result)};
+}
+
+Bytes compress(const Bytes &input)
+{
+    const Decoded compressed = compressWith(prs_compress, input);
+    EXPECT_GT(compressed.result, 0);
+    return compressed.bytes;
+}
+
+// Compresses, checks the bound, decodes through every entry point.
+Bytes compressAndCheckRoundTrip(const Bytes &input)
+{
+    const Bytes stream = compress(input);
+    EXPECT_LE(stream.size(), prs_max_compressed_size(static_cast<uint32_t>(input.size())));
+    expectEveryDecoderGives(stream, {static_cast<int32_t>(input.size()), input});
+    return stream;
+}
+
+struct CompressCase {
+    const char *name;
+    Bytes input;
+    Bytes stream;
+};
+
+class CompressTable : public testing::TestWithParam<CompressCase>
+{
+};
+
+TEST_P(CompressTable, GivesTheStreamAndDecodesBack)
+{
+    EXPECT_EQ(compressAndCheckRoundTrip(GetParam().input), GetParam().stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CompressTable,
+    testing::Values(CompressCase{"OneByte", text("a"), {0x05, 0x61, 0x00, 0x00}},
+                    CompressCase{"TwoBytes", text("ab"), {0x0B, 0x61, 0x62, 0x00, 0x00}},
+                    CompressCase{"ThreeBytes", text("abc"), {0x17, 0x61, 0x62, 0x63, 0x00, 0x00}},
+                    CompressCase{"ShortCopyOfTwo", text("aaaa"), {0x83, 0x61, 0x61, 0xFF, 0x00, 0x00}},
+                    CompressCase{"WordCopyOfNine",
+                                 text("abcabcabcabc"),
+                                 {0x57, 0x61, 0x62, 0x63, 0xEF, 0xFF, 0x00, 0x00}},
+                    CompressCase{"EightLiterals",
+                                 text("abcdefgh"),
+                                 {0xFF, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x02, 0x00, 0x00}},
+                    CompressCase{"ControlByteBeforeCopyData",
+                                 text("abcdefab"),
+                                 {0x3F, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x08, 0xFA, 0x00, 0x00}},
+                    CompressCase{"LookAheadFindsLonger",
+                                 text("XbcdeYabZabcde"),
+                                 {0xFF, 0x58, 0x62, 0x63, 0x64, 0x65, 0x59, 0x61, 0x62, 0x93, 0x5A, 0x61,
+                                  0xF7, 0x00, 0x00}},
+                    CompressCase{"FarthestWinsFrom256",
+                                 Bytes(600, 0),
+                                 {0xAB, 0x00, 0x00, 0xF0, 0xFF, 0xFF, 0xF0, 0xF7, 0xFF, 0xF8, 0xFF, 0x55,
+                                  0x02, 0x00, 0x00}}),
+    [](const testing::TestParamInfo<CompressCase> &info) { return std::string(info.param.name); });
+
+TEST(Archive, AllLiteralsFillTheLargestSize)
+{
+    for (const Bytes &input : {text("a"), text("ab"), text("abc"), text("aaaaaaaa"), Bytes(1000, 7)}) {
+        const Decoded archived = compressWith(prs_archive, input);
+        EXPECT_EQ(archived.result,
+                  static_cast<int32_t>(prs_max_compressed_size(static_cast<uint32_t>(input.size()))));
+        expectEveryDecoderGives(archived.bytes, {static_cast<int32_t>(input.size()), input});
+    }
+    EXPECT_EQ(compressWith(prs_archive, text("abc")).bytes, compress(text("abc")));
+}
+
+TEST(MaxCompressedSize, IsTheAllLiteralEncoding)
+{
+    const std::pair<uint32_t, uint32_t> sizes[] = {{0, 3}, {1, 4}, {8, 12}, {100, 115}, {1000, 1128}};
+    for (const auto &[length, size] : sizes)
+        EXPECT_EQ(prs_max_compressed_size(length), size) << length;
+    EXPECT_EQ(prs_max_compressed_size(UINT32_MAX), UINT32_MAX) << "saturates instead of wrapping";
+}
+
+TEST(Arguments, CodesInTheirOrder)
+{
+    for (auto compressor : {prs_compress, prs_archive}) {
+        uint8_t byte = 0;
+        uint8_t *out = nullptr;
+        EXPECT_EQ(compressor(nullptr, &out, 1), -14);
+        EXPECT_EQ(compressor(&byte, nullptr, 1), -14);
+        EXPECT_EQ(compressor(nullptr, &out, 0), -14);
+        EXPECT_EQ(compressor(&byte, &out, 0), -22);
+        // A stream that might not fit a signed result is refused before any
+        // byte of the input is read.
+        EXPECT_EQ(compressor(&byte, &out, UINT32_MAX), -28);
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+// Filler whose byte pairs never repeat (bytes 0x80 and above), from a fixed
+// generator so the input is the same on every run.
+Bytes pairUniqueFiller(size_t length, Bytes &seen)
+{
+    std::mt19937 generator(7);
+    Bytes filler;
+    while (filler.size() < length) {
+        const auto byte = static_cast<uint8_t>(0x80 + generator() % 128);
+        const uint32_t pair = seen.empty() ? UINT32_MAX : seen.back() << 8 | byte;
+        bool repeats = false;
+        for (size_t i = 0; i + 1 < seen.size(); ++i)
+            repeats |= pair == uint32_t(seen[i] << 8 | seen[i + 1]);
+        if (!repeats) {
+            seen.push_back(byte);
+            filler.push_back(byte);
+        }
+    }
+    return filler;
+}
+
+TEST(LookAhead, NearShortCopyKeptOverSlightlyLongerFarMatch)
+{
+    // At 310 "AB" matches 6 back (2 bytes); at 311 "BCD" matches 311 back (3
+    // bytes, beyond a short copy's reach): the short copy is written.
+    Bytes input = text("BCDw");
+    Bytes filler = pairUniqueFiller(300, input);
+    input.insert(input.end(), {'A', 'B', 'z'});
+    pairUniqueFiller(3, input);
+    for (uint8_t byte : text("ABCDy"))
+        input.push_back(byte);
+    ASSERT_EQ(input.size(), 315u);
+    const std::vector<Token> tokens = tokensOf(compressAndCheckRoundTrip(input));
+    const auto copy = std::find_if(tokens.begin(), tokens.end(), [](const Token &t) { return t.at == 310; });
+    ASSERT_NE(copy, tokens.end());
+    EXPECT_EQ(copy->kind, Token::shortCopy);
+    EXPECT_EQ(copy->length, 2u);
+    EXPECT_EQ(copy->distance, 6u);
+    EXPECT_EQ(compress(input), reference::compress(input));
+}
+
+// A run much longer than the window: 256-byte copies throughout, from the
+// farthest candidate that may use the length-byte form (never exactly 8192
+// back, whose word would be the end marker), until the last copy shorter than
+// 256, which takes the nearest candidate.
+TEST(LongRun, CopiesOf256FromTheFarthestAllowedCandidate)
+{
+    const uint32_t length = 100000;
+    const std::vector<Token> tokens = tokensOf(compressAndCheckRoundTrip(Bytes(length, 'z')));
+    ASSERT_GE(tokens.size(), 3u);
+    uint32_t p = 2;
+    for (size_t i = 2; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        ASSERT_EQ(t.at, p);
+        ASSERT_NE(t.word, 0u);
+        if (length - p >= 256) {
+            EXPECT_EQ(t.length, 256u) << "at " << p;
+            EXPECT_EQ(t.distance, p - std::max<uint32_t>(p > 8191 ? p - 8191 : 0, 0)) << "at " << p;
+        } else {
+            EXPECT_EQ(t.distance, 1u);
+        }
+        p += t.length;
+    }
+    EXPECT_EQ(p, length);
+}
+
+// ---- The fast search against the plain one --------------------------------
+
+void expectSameAsReference(const Bytes &input, const std::string &what)
+{
+    SCOPED_TRACE(what + ", " + std::to_string(input.size()) + " bytes");
+    const Bytes stream = compressAndCheckRoundTrip(input);
+    ASSERT_EQ(stream, reference::compress(input));
+}
+
+Bytes periodic(uint32_t period, size_t length, uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    Bytes pattern(period);
+    for (auto &byte : pattern)
+        byte = static_cast<uint8_t>(generator());
+    Bytes input(length);
+    for (size_t i = 0; i < length; ++i)
+        input[i] = pattern[i % period];
+    return input;
+}
+
+Bytes randomBytes(std::mt19937 &generator, size_t length, uint32_t alphabet)
+{
+    Bytes input(length);
+    for (auto &byte : input)
+        byte = static_cast<uint8_t>(generator() % alphabet);
+    return input;
+}
+
+TEST(MatchesReference, Runs)
+{
+    expectSameAsReference(Bytes(9000, 0x41), "run");
+    std::mt19937 generator(1);
+    Bytes dataThenRun = randomBytes(generator, 700, 256);
+    dataThenRun.resize(dataThenRun.size() + 9000, 0x41);
+    expectSameAsReference(dataThenRun, "data then run");
+    Bytes runsAndData;
+    for (uint32_t run : {300u, 8190u, 8191u, 8192u, 8193u, 20u}) {
+        runsAndData.resize(runsAndData.size() + run, 0);
+        Bytes data = randomBytes(generator, 50, 4);
+        runsAndData.insert(runsAndData.end(), data.begin(), data.end());
+    }
+    expectSameAsReference(runsAndData, "runs around the window between data");
+}
+
+TEST(MatchesReference, PeriodicData)
+{
+    for (uint32_t period : {1u, 2u, 3u, 255u, 256u, 257u, 8191u, 8192u, 8193u}) {
+        const size_t length = period < 1000 ? 9000 : 2 * period + 700;
+        expectSameAsReference(periodic(period, length, period), "period " + std::to_string(period));
+    }
+}
+
+TEST(MatchesReference, SmallAndWindowSizedInputs)
+{
+    std::mt19937 generator(2);
+    for (uint32_t length = 1; length <= 4; ++length)
+        for (uint32_t alphabet : {1u, 2u, 256u})
+            expectSameAsReference(randomBytes(generator, length, alphabet), "tiny");
+    for (uint32_t length : {8190u, 8191u, 8192u, 8193u, 8194u, 8195u})
+        for (uint32_t alphabet : {2u, 16u})
+            expectSameAsReference(randomBytes(generator, length, alphabet), "around the window");
+}
+
+// Random inputs of every kind the search meets: small alphabets, text-like
+// words, copies of earlier stretches near the window's edge, runs.
+Bytes randomInput(std::mt19937 &generator)
+{
+    const size_t length = 1 + generator() % 20000;
+    Bytes input;
+    while (input.size() < length) {
+        switch (generator() % 4) {
+        case 0: {
+            const Bytes noise = randomBytes(generator, 1 + generator() % 64, 1 + generator() % 256);
+            input.insert(input.end(), noise.begin(), noise.end());
+            break;
+        }
+        case 1:
+            input.resize(input.size() + 1 + generator() % 600, static_cast<uint8_t>(generator() % 3));
+            break;
+        default:
+            if (!input.empty()) {
+                const size_t back = 1 + generator() % std::min<size_t>(input.size(), 8200);
+                const size_t count = 1 + generator() % 700;
+                for (size_t i = 0; i < count; ++i)
+                    input.push_back(input[input.size() - back]);
+            }
+        }
+    }
+    input.resize(length);
+    return input;
+}
+
+TEST(MatchesReference, RandomInputs)
+{
+    const uint32_t seed = std::random_device()();
+    std::cout << "random inputs from seed " << seed << '\n';
+    std::mt19937 generator(seed);
+    for (int i = 0; i < 200; ++i)
+        expectSameAsReference(randomInput(generator),
+                              "seed " + std::to_string(seed) + " input " + std::to_string(i));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The decoder's four entry points against hand-made streams: every token
+// form, control bytes that stand after the data of the token that filled the
+// previous one, and every way a stream can be wrong.
+#include "Decoders.h"
+
+#include <climits>
+#include <string>
+
+namespace
+{
+
+Bytes text(const std::string &s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+Decoded success(const Bytes &bytes)
+{
+    return {static_cast<int32_t>(bytes.size()), bytes};
+}
+
+Decoded failure(int32_t code)
+{
+    return {code, {}};
+}
+
+struct StreamCase {
+    const char *name;
+    Bytes stream;
+    Decoded expected;
+};
+
+class StreamTable : public testing::TestWithParam<StreamCase>
+{
+};
+
+TEST_P(StreamTable, EveryDecoderAgrees)
+{
+    expectEveryDecoderGives(GetParam().stream, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, StreamTable,
+    testing::Values(
+        StreamCase{"ThreeLiterals", {0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, success(text("abc"))},
+        StreamCase{"ShortCopyDistanceOne", {0x83, 0x61, 0x61, 0xFF, 0x00, 0x00}, success(text("aaaa"))},
+        StreamCase{"LongCopyOverlappingItself",
+                   {0x57, 0x61, 0x62, 0x63, 0xEF, 0xFF, 0x00, 0x00},
+                   success(text("abcabcabcabc"))},
+        StreamCase{"EndMarkerInSecondControlByte",
+                   {0xFF, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x02, 0x00, 0x00},
+                   success(text("abcdefgh"))},
+        StreamCase{"ControlByteAfterEighthLiteral",
+                   {0xFF, 0x58, 0x62, 0x63, 0x64, 0x65, 0x59, 0x61, 0x62, 0x93, 0x5A, 0x61, 0xF7, 0x00, 0x00},
+                   success(text("XbcdeYabZabcde"))},
+        StreamCase{"ControlByteBeforeCopyData",
+                   {0x3F, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x08, 0xFA, 0x00, 0x00},
+                   success(text("abcdefab"))},
+        StreamCase{"LengthByteZeroMeansOne", {0x15, 0x61, 0xF8, 0xFF, 0x00, 0x00, 0x00}, success(text("aa"))},
+        StreamCase{
+            "LengthByteFullMeans256", {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}, success(Bytes(257, 'a'))},
+        StreamCase{"LengthInWord", {0x15, 0x61, 0xF9, 0xFF, 0x00, 0x00}, success(text("aaaa"))},
+        StreamCase{"FarthestShortCopy",
+                   // 256 literals, then a short copy with distance byte 0 (256 back).
+                   [] {
+                       Bytes s;
+                       for (int i = 0; i < 256; ++i) {
+                           if (i % 8 == 0)
+                               s.push_back(0xFF);
+                           s.push_back(static_cast<uint8_t>(i));
+                       }
+                       s.insert(s.end(), {0x20, 0x00, 0x00, 0x00}); // bits 0,0,0,0 then 0,1
+                       return s;
+                   }(),
+                   [] {
+                       Bytes b;
+                       for (int i = 0; i < 256; ++i)
+                           b.push_back(static_cast<uint8_t>(i));
+                       b.push_back(0);
+                       b.push_back(1);
+                       return success(b);
+                   }()},
+        StreamCase{"EmptyOutput", {0x02, 0x00, 0x00}, success({})},
+        StreamCase{"TrailingBytesIgnored", {0x02, 0x00, 0x00, 0xFF, 0xFF}, success({})},
+        StreamCase{"CopyBeforeFirstByte", {0x00, 0xFF, 0x00}, failure(-104)},
+        StreamCase{"LongCopyBeforeFirstByte", {0x05, 0x61, 0xF7, 0xFF, 0x00, 0x00}, failure(-104)},
+        StreamCase{"OneByte", {0x02}, failure(-104)}, StreamCase{"TwoBytes", {0x02, 0x00}, failure(-104)},
+        StreamCase{"NoEndMarker", {0x01, 0x61, 0x00}, failure(-104)},
+        StreamCase{"WordCutInHalf", {0x05, 0x61, 0x00}, failure(-104)},
+        StreamCase{"LengthByteMissing", {0x15, 0x61, 0xF8, 0xFF}, failure(-104)}),
+    [](const testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
+
+// A stream of literals and copies whose end marker is at its very end.
+const Bytes mixedStream = {0xFF, 0x58, 0x62, 0x63, 0x64, 0x65, 0x59, 0x61,
+                           0x62, 0x93, 0x5A, 0x61, 0xF7, 0x00, 0x00};
+
+TEST(Truncation, EveryCutBeforeTheEndMarkerIsMalformed)
+{
+    for (size_t length = 3; length < mixedStream.size(); ++length) {
+        SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
+        expectEveryDecoderGives(Bytes(mixedStream.begin(), mixedStream.begin() + length), failure(-104));
+    }
+}
+
+TEST(Arguments, NullPointersComeFirst)
+{
+    uint8_t byte = 0;
+    uint8_t *out = nullptr;
+    EXPECT_EQ(prs_decompress_buf(nullptr, &out, 0), -14);
+    EXPECT_EQ(prs_decompress_buf(mixedStream.data(), nullptr, 0), -14);
+    EXPECT_EQ(prs_decompress_buf2(nullptr, &byte, 0, 0), -14);
+    EXPECT_EQ(prs_decompress_buf2(mixedStream.data(), nullptr, 0, 0), -14);
+    EXPECT_EQ(prs_decompress_size(nullptr, 0), -14);
+    EXPECT_EQ(prs_decompress_file(nullptr, &out), -14);
+    EXPECT_EQ(prs_decompress_file("stream.prs", nullptr), -14);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(Arguments, ZeroLengthsBeforeShortStreams)
+{
+    uint8_t byte = 0;
+    uint8_t *out = nullptr;
+    const uint8_t *src = mixedStream.data();
+    EXPECT_EQ(prs_decompress_buf(src, &out, 0), -22);
+    EXPECT_EQ(prs_decompress_buf2(src, &byte, 0, 1), -22);
+    EXPECT_EQ(prs_decompress_buf2(src, &byte, 2, 0), -22);
+    EXPECT_EQ(prs_decompress_size(src, 0), -22);
+    EXPECT_EQ(prs_decompress_buf2(src, &byte, 2, 1), -104);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(Files, EmptyFileIsMalformed)
+{
+    EXPECT_EQ(decodeFile({}).result, -104);
+}
+
+TEST(Files, MissingFileGivesTheSystemError)
+{
+    TempDir dir;
+    uint8_t *out = nullptr;
+    EXPECT_EQ(prs_decompress_file(dir.file("missing.prs").c_str(), &out), -ENOENT);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
+{
+    const Bytes stream = {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}; // 257 bytes 'a'
+    for (uint32_t capacity : {1u, 2u, 100u, 256u}) {
+        SCOPED_TRACE(capacity);
+        Bytes out(capacity + 8, 0xEE);
+        EXPECT_EQ(
+            prs_decompress_buf2(stream.data(), out.data(), static_cast<uint32_t>(stream.size()), capacity),
+            -28);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + capacity), Bytes(capacity, 'a'));
+        EXPECT_EQ(Bytes(out.begin() + capacity, out.end()), Bytes(8, 0xEE)) << "wrote past its buffer";
+    }
+    EXPECT_EQ(decodeBuf2(stream, 257), success(Bytes(257, 'a')));
+}
+
+TEST(FixedBuffer, LiteralThatDoesNotFit)
+{
+    EXPECT_EQ(decodeBuf2({0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{-28, text("ab")}));
+}
+
+// Long copies of 256 bytes at distance 1 after one literal: `copies` of them
+// decode to 1 + 256 * copies bytes.
+Bytes runOfCopies(uint32_t copies, uint8_t lastLength = 0xFF)
+{
+    // A control byte is placed when its first bit is needed.
+    Bytes stream;
+    size_t control = 0;
+    int bits = 8;
+    auto putBit = [&](int bit) {
+        if (bits == 8) {
+            control = stream.size();
+            stream.push_back(0);
+            bits = 0;
+        }
+        stream[control] = static_cast<uint8_t>(stream[control] | bit << bits++);
+    };
+    putBit(1);
+    stream.push_back('a');
+    for (uint32_t i = 0; i < copies; ++i) {
+        putBit(0);
+        putBit(1);
+        stream.insert(stream.end(), {0xF8, 0xFF, i + 1 == copies ? lastLength : uint8_t{0xFF}});
+    }
+    putBit(0);
+    putBit(1);
+    stream.insert(stream.end(), {0x00, 0x00});
+    return stream;
+}
+
+TEST(OutputLimit, CountsUpToTheLargestSignedResult)
+{
+    // 1 + 256 * 8388607 + 254 = 2^31 - 1 bytes: the largest result that can be
+    // counted; one byte more cannot be.
+    const Bytes largest = runOfCopies(8388608, 0xFD);
+    EXPECT_EQ(prs_decompress_size(largest.data(), static_cast<uint32_t>(largest.size())), INT32_MAX);
+    const Bytes tooLarge = runOfCopies(8388608, 0xFE);
+    EXPECT_EQ(prs_decompress_size(tooLarge.data(), static_cast<uint32_t>(tooLarge.size())), -28);
+}
+
+TEST(Growth, LongOutputFromShortStream)
+{
+    // 100 copies from a 300-byte stream: the buffer must double many times.
+    const Bytes stream = runOfCopies(100);
+    expectEveryDecoderGives(stream, success(Bytes(1 + 256 * 100, 'a')));
+}
+
+} // namespace
