@@ -1,0 +1,236 @@
+#include "DescriptorFixtures.h"
+#include "ToolRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Json = nlohmann::ordered_json;
+
+class DescriptorCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sampledex model;
+        fillSmallDescriptor(model);
+        writeDescriptor(small, model);
+    }
+
+    TempDir dir;
+    const std::string small = dir.file("small.bin");
+};
+
+TEST_F(DescriptorCommandsTest, InfoShowsDescriptionEntriesAndHighestID)
+{
+    const ToolRun run = runTool({"info", small});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Description: Test descriptor\n"
+                       "Entries: 2\n"
+                       "  a,b.pac: 2 samples\n"
+                       "  empty.pac: 0 samples\n"
+                       "Highest ID: 4294967295\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DescriptorCommandsTest, InfoWithoutSamplesHasNoHighestID)
+{
+    sampledex model;
+    model.addSampledex(entryNamed("one.pac"), 0);
+    writeDescriptor(small, model);
+    EXPECT_EQ(runTool({"info", small}).out, "Description: New Sampledex\n"
+                                            "Entries: 1\n"
+                                            "  one.pac: 0 samples\n"
+                                            "Highest ID: none\n");
+}
+
+TEST_F(DescriptorCommandsTest, DumpJsonHoldsEveryFieldButOffset)
+{
+    const ToolRun run = runTool({"dump", small});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), Json::parse(R"({
+        "description": "Test descriptor",
+        "entries": [
+            {"fileName": "a,b.pac", "samples": [
+                {"sampleID": 5, "category": 3, "subID": 1, "loop": 1, "startLoop": 2, "endLoop": 9},
+                {"sampleID": 4294967295, "category": 255, "subID": 255, "loop": 65535,
+                 "startLoop": 4294967295, "endLoop": 0}]},
+            {"fileName": "empty.pac", "samples": []}]})"));
+}
+
+TEST_F(DescriptorCommandsTest, DumpCsvHasARowPerSampleAndOneForAnEmptyEntry)
+{
+    const ToolRun run = runTool({"dump", small, "--format", "csv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "entry,fileName,sample,sampleID,category,subID,loop,startLoop,endLoop\n"
+                       "0,\"a,b.pac\",0,5,3,1,1,2,9\n"
+                       "0,\"a,b.pac\",1,4294967295,255,255,65535,4294967295,0\n"
+                       "1,empty.pac,,,,,,,\n");
+}
+
+TEST_F(DescriptorCommandsTest, DumpJsonRefusesTextThatIsNotUtf8)
+{
+    sampledex model;
+    model.addSampledex(entryNamed("ok.pac"), 0);
+    model.addSampledex(entryNamed("for\xEAt.pac"), 1);
+    writeDescriptor(small, model);
+    const ToolRun run = runTool({"dump", small});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "sampledex: " + small +
+                           ": entries[1].fileName: not UTF-8 text, which a JSON document "
+                           "cannot hold\n");
+    EXPECT_EQ(runTool({"dump", small, "--format", "csv"}).exitCode, 0);
+}
+
+TEST_F(DescriptorCommandsTest, DumpThenBuildGivesTheSameFile)
+{
+    sampledex model;
+    fillSmallDescriptor(model);
+    model.setDescription(std::string(39, 'd').c_str());
+    model.addSampledex(entryNamed(std::string(31, 'n')), 2);
+    writeDescriptor(small, model);
+
+    const ToolRun dump = runTool({"dump", small});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    writeText(dir.file("small.json"), dump.out);
+    const ToolRun build = runTool({"build", dir.file("small.json"), dir.file("built.bin")});
+    EXPECT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_EQ(readBytes(dir.file("built.bin")), readBytes(small));
+}
+
+TEST_F(DescriptorCommandsTest, BuildReplacesAnExistingFile)
+{
+    writeText(dir.file("doc.json"), R"({"description": "", "entries": []})");
+    ASSERT_EQ(runTool({"build", dir.file("doc.json"), small}).exitCode, 0);
+    EXPECT_EQ(readBytes(small).size(), 80u);
+}
+
+// Each case changes one place of a valid document (a JSON Patch) or replaces
+// the whole text; the tool names the place, fails with 1 and writes nothing.
+struct BadDocument {
+    const char *name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const BadDocument &document, std::ostream *out)
+{
+    *out << document.name;
+}
+
+std::string validDocument()
+{
+    return R"({"description": "d", "entries": [
+        {"fileName": "a.pac", "samples": [
+            {"sampleID": 1, "category": 0, "subID": 0, "loop": 0, "startLoop": 0, "endLoop": 0}]},
+        {"fileName": "b.pac", "samples": [
+            {"sampleID": 2, "category": 0, "subID": 0, "loop": 0, "startLoop": 0, "endLoop": 0},
+            {"sampleID": 3, "category": 0, "subID": 0, "loop": 0, "startLoop": 0, "endLoop": 0},
+            {"sampleID": 4, "category": 0, "subID": 0, "loop": 0, "startLoop": 0, "endLoop": 0}]}]})";
+}
+
+std::string patched(const char *patch)
+{
+    return Json::parse(validDocument()).patch(Json::parse(patch)).dump();
+}
+
+const BadDocument badDocuments[] = {
+    {"Empty", "", "not JSON: parse error at line 1, column 1: "},
+    {"CutShort", R"({"description": "d",)", "not JSON: parse error at line 1, column 21: "},
+    {"NotUtf8", "{\"description\": \"\xE9\", \"entries\": []}", "not JSON: "},
+    {"NotAnObject", "[]", "the document: expected an object, got array"},
+    {"NoDescription", patched(R"([{"op": "remove", "path": "/description"}])"), "description: missing"},
+    {"NoEntries", patched(R"([{"op": "remove", "path": "/entries"}])"), "entries: missing"},
+    {"UnknownField", patched(R"([{"op": "add", "path": "/entries/1/samples/2/offset", "value": 32}])"),
+     "entries[1].samples[2].offset: unknown field"},
+    {"DescriptionNumber", patched(R"([{"op": "replace", "path": "/description", "value": 5}])"),
+     "description: expected a string, got 5"},
+    {"DescriptionTooLong",
+     patched(
+         R"([{"op": "replace", "path": "/description", "value": "0123456789012345678901234567890123456789"}])"),
+     "description: 40 bytes long, at most 39 fit"},
+    {"EntriesObject", patched(R"([{"op": "replace", "path": "/entries", "value": {}}])"),
+     "entries: expected an array, got object"},
+    {"EntryString", patched(R"([{"op": "replace", "path": "/entries/0", "value": "a.pac"}])"),
+     "entries[0]: expected an object, got string"},
+    {"NoFileName", patched(R"([{"op": "remove", "path": "/entries/1/fileName"}])"),
+     "entries[1].fileName: missing"},
+    {"FileNameNull", patched(R"([{"op": "replace", "path": "/entries/1/fileName", "value": null}])"),
+     "entries[1].fileName: expected a string, got null"},
+    {"FileNameTooLong",
+     patched(
+         R"([{"op": "replace", "path": "/entries/1/fileName", "value": "0123456789012345678901234567.pac"}])"),
+     "entries[1].fileName: 32 bytes long, at most 31 fit"},
+    {"FileNameTooLongInBytes",
+     patched(
+         R"([{"op": "replace", "path": "/entries/0/fileName", "value": "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}])"),
+     "entries[0].fileName: 32 bytes long, at most 31 fit"},
+    {"FileNameNul", patched(R"([{"op": "replace", "path": "/entries/0/fileName", "value": "a\u0000.pac"}])"),
+     "entries[0].fileName: holds a NUL character"},
+    {"NoSamples", patched(R"([{"op": "remove", "path": "/entries/0/samples"}])"),
+     "entries[0].samples: missing"},
+    {"SampleArray", patched(R"([{"op": "replace", "path": "/entries/1/samples/1", "value": []}])"),
+     "entries[1].samples[1]: expected an object, got array"},
+    {"NoSubID", patched(R"([{"op": "remove", "path": "/entries/1/samples/2/subID"}])"),
+     "entries[1].samples[2].subID: missing"},
+    {"SampleIDTooLarge",
+     patched(R"([{"op": "replace", "path": "/entries/1/samples/2/sampleID", "value": 4294967296}])"),
+     "entries[1].samples[2].sampleID: expected an integer from 0 to 4294967295, got 4294967296"},
+    {"CategoryTooLarge",
+     patched(R"([{"op": "replace", "path": "/entries/1/samples/0/category", "value": 256}])"),
+     "entries[1].samples[0].category: expected an integer from 0 to 255, got 256"},
+    {"SubIDNegative", patched(R"([{"op": "replace", "path": "/entries/0/samples/0/subID", "value": -1}])"),
+     "entries[0].samples[0].subID: expected an integer from 0 to 255, got -1"},
+    {"LoopTooLarge", patched(R"([{"op": "replace", "path": "/entries/1/samples/2/loop", "value": 65536}])"),
+     "entries[1].samples[2].loop: expected an integer from 0 to 65535, got 65536"},
+    {"LoopBoolean", patched(R"([{"op": "replace", "path": "/entries/1/samples/2/loop", "value": true}])"),
+     "entries[1].samples[2].loop: expected an integer from 0 to 65535, got boolean"},
+    {"StartLoopFraction",
+     patched(R"([{"op": "replace", "path": "/entries/1/samples/1/startLoop", "value": 1.5}])"),
+     "entries[1].samples[1].startLoop: expected an integer from 0 to 4294967295, got 1.5"},
+    {"EndLoopString", patched(R"([{"op": "replace", "path": "/entries/1/samples/1/endLoop", "value": "7"}])"),
+     "entries[1].samples[1].endLoop: expected an integer from 0 to 4294967295, got string"},
+};
+
+class BuildRejects : public ::testing::TestWithParam<BadDocument>
+{
+};
+
+TEST_P(BuildRejects, NamingThePlaceAndWritingNothing)
+{
+    const TempDir dir;
+    const std::string json = dir.file("doc.json"), out = dir.file("out.bin");
+    writeText(json, GetParam().text);
+    const ToolRun run = runTool({"build", json, out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("sampledex: " + json + ": " + GetParam().message, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_FALSE(exists(out));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1)
+        << "no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, BuildRejects, ::testing::ValuesIn(badDocuments),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DescriptorCommandsTest, BuildLeavesAnExistingFileAloneOnABadDocument)
+{
+    const std::vector<uint8_t> before = readBytes(small);
+    writeText(dir.file("bad.json"), "[]");
+    EXPECT_EQ(runTool({"build", dir.file("bad.json"), small}).exitCode, 1);
+    EXPECT_EQ(readBytes(small), before);
+}
+
+TEST_F(DescriptorCommandsTest, ConvertKeepsThePlainFormWithoutPrsNames)
+{
+    const ToolRun run = runTool({"convert", small, dir.file("copy.bin")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readBytes(dir.file("copy.bin")), readBytes(small));
+}
+
+} // namespace
