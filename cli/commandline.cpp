@@ -58,6 +58,14 @@ void addConvertOptions(CLI::App &command, ConvertOptions &options)
     command.add_option("--to", options.to, formHelp)->check(CLI::IsMember({"bin", "prs"}));
 }
 
+void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
+{
+    command.add_option("DESCRIPTOR", options.descriptor.file, "Descriptor file, saved in place")->required();
+    command.add_option("PAC", options.archives, "PAC archives, imported in order")->required();
+    command.add_flag("--prs", options.descriptor.compressed, prsHelp);
+    command.add_option("--at", options.at, "Position of the first new entry (default: the end)");
+}
+
 std::vector<Subcommand> addSubcommands(CLI::App &app)
 {
     return {
@@ -67,6 +75,9 @@ std::vector<Subcommand> addSubcommands(CLI::App &app)
         addSubcommand(app, "build", "Write a descriptor from a JSON document", runBuild, addBuildOptions),
         addSubcommand(app, "convert", "Rewrite a descriptor plain or PRS-compressed", runConvert,
                       addConvertOptions),
+        addSubcommand(app, "import-pac",
+                      "Add an entry for each PAC archive, or bring its entry in line with it", runImportPac,
+                      addImportPacOptions),
     };
 }
 

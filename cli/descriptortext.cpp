@@ -43,15 +43,17 @@ std::string csvSampleColumns(const sampleDetails &sample)
 
 } // namespace
 
+std::string sampleCount(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " sample" : " samples");
+}
+
 std::string summary(const sampledex &model)
 {
     std::string text = "Description: " + model.descriptionText() + "\n" +
                        "Entries: " + std::to_string(model.entries().size()) + "\n";
-    for (const sampleDescription &entry : model.entries()) {
-        const std::size_t count = entry.details.size();
-        text += "  " + std::string(nameOf(entry)) + ": " + std::to_string(count) +
-                (count == 1 ? " sample\n" : " samples\n");
-    }
+    for (const sampleDescription &entry : model.entries())
+        text += "  " + std::string(nameOf(entry)) + ": " + sampleCount(entry.details.size()) + "\n";
     const std::optional<uint32_t> highest = highestID(model);
     return text + "Highest ID: " + (highest ? std::to_string(*highest) : "none") + "\n";
 }

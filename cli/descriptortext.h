@@ -8,6 +8,9 @@
 namespace descriptortext
 {
 
+// "1 sample", "2 samples".
+std::string sampleCount(std::size_t count);
+
 // The description, the number of entries, each entry's name and sample count,
 // and the highest sample ID ("none" without samples).
 std::string summary(const sampledex &model);

@@ -1,0 +1,122 @@
+#include "DescriptorFixtures.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A PAC archive whose items have these payload lengths, each item a 32-byte
+// header (the length at byte 28) and its payload, padded to a multiple of 32.
+std::vector<uint8_t> pacArchive(const std::vector<uint32_t> &lengths)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t length : lengths) {
+        std::vector<uint8_t> item((length + 32 + 31) / 32 * 32, 0xAA);
+        for (int i = 0; i < 4; ++i)
+            item[28 + i] = static_cast<uint8_t>(length >> (8 * i));
+        bytes.insert(bytes.end(), item.begin(), item.end());
+    }
+    return bytes;
+}
+
+uint32_t u32At(const std::vector<uint8_t> &bytes, std::size_t at)
+{
+    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
+           uint32_t(bytes.at(at + 3)) << 24;
+}
+
+// The offset fields of an entry's samples as the file holds them (a load
+// gives them back as 0).
+std::vector<uint32_t> savedOffsets(const std::string &path, uint32_t entry)
+{
+    const std::vector<uint8_t> image = readBytes(path);
+    const uint32_t record = u32At(image, 48 + 4 * entry);
+    std::vector<uint32_t> offsets;
+    for (uint32_t i = 0; i < u32At(image, record); ++i)
+        offsets.push_back(u32At(image, record + 36 + 20 * i + 8));
+    return offsets;
+}
+
+std::vector<std::string> namesIn(const std::string &path)
+{
+    sampledex model;
+    EXPECT_NE(model.loadSampledex(path.c_str(), false), 0u);
+    std::vector<std::string> names;
+    for (const sampleDescription &entry : model.entries())
+        names.emplace_back(entry.fileName);
+    return names;
+}
+
+class ImportPacCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sampledex model;
+        model.addSampledex(entryNamed("first.pac"), 0);
+        model.addSampledex(entryNamed("known.pac", {{.sampleID = 7, .category = 3, .loop = 1, .endLoop = 90},
+                                                    {.sampleID = 8}}),
+                           1);
+        writeDescriptor(descriptor, model);
+        writeBytes(dir.file("new.pac"), pacArchive({100, 4000, 10}));
+        writeBytes(dir.file("other.pac"), pacArchive({0}));
+        writeBytes(dir.file("known.pac"), pacArchive({40, 40, 40}));
+    }
+
+    TempDir dir;
+    const std::string descriptor = dir.file("descriptor.bin");
+};
+
+TEST_F(ImportPacCommandTest, AddsAnEntryAtTheEndAndSavesItsOffsets)
+{
+    const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "new.pac: added at 2, 3 samples\n");
+    EXPECT_EQ(namesIn(descriptor), (std::vector<std::string>{"first.pac", "known.pac", "new.pac"}));
+    EXPECT_EQ(savedOffsets(descriptor, 2), (std::vector<uint32_t>{0, 160, 4192}));
+}
+
+TEST_F(ImportPacCommandTest, AddsSeveralInOrderFromTheGivenPosition)
+{
+    const ToolRun run =
+        runTool({"import-pac", descriptor, dir.file("new.pac"), dir.file("other.pac"), "--at", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "new.pac: added at 1, 3 samples\nother.pac: added at 2, 1 sample\n");
+    EXPECT_EQ(namesIn(descriptor),
+              (std::vector<std::string>{"first.pac", "new.pac", "other.pac", "known.pac"}));
+}
+
+TEST_F(ImportPacCommandTest, PadsAnExistingEntryKeepingItsSamples)
+{
+    const ToolRun run = runTool({"import-pac", descriptor, dir.file("known.pac"), "--at", "0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "known.pac: updated at 1, 3 samples\n");
+    sampledex model;
+    ASSERT_NE(model.loadSampledex(descriptor.c_str(), false), 0u);
+    ASSERT_EQ(model.getSampleDetailCount(1), 3);
+    EXPECT_EQ(model.getSampleDetail(1, 0)->sampleID, 7u);
+    EXPECT_EQ(model.getSampleDetail(1, 0)->endLoop, 90u);
+    EXPECT_EQ(model.getSampleDetail(1, 2)->sampleID, 0u);
+}
+
+// A failed import, even after others worked, saves nothing.
+TEST_F(ImportPacCommandTest, LeavesTheDescriptorAsItWasWhenAnImportFails)
+{
+    const std::vector<uint8_t> before = readBytes(descriptor);
+    writeBytes(dir.file("known.pac"), pacArchive({})); // one item for two samples
+    const struct {
+        std::string archive;
+        std::string message;
+    } failures[] = {
+        {dir.file("missing.pac"), "Error loading file: Unable to load PAC file\n"},
+        {dir.file("known.pac"), "Error loading file: PAC file contains less samples than descriptor\n"}};
+    for (const auto &failure : failures) {
+        const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac"), failure.archive});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, failure.message + "sampledex: " + descriptor + ": left as it was\n");
+        EXPECT_EQ(readBytes(descriptor), before) << failure.archive;
+    }
+}
+
+} // namespace
