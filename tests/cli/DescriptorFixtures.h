@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 inline sampleDescription entryNamed(const std::string &name, std::vector<sampleDetails> details = {})
 {
@@ -29,4 +30,20 @@ inline void fillSmallDescriptor(sampledex &model)
                      .endLoop = 0}}),
         0);
     model.addSampledex(entryNamed("empty.pac"), 1);
+}
+
+inline uint32_t u32At(const std::vector<uint8_t> &bytes, std::size_t at)
+{
+    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
+           uint32_t(bytes.at(at + 3)) << 24;
+}
+
+// Where the offset fields of an entry's samples stand in a descriptor image.
+inline std::vector<std::size_t> offsetFieldPositions(const std::vector<uint8_t> &image, uint32_t entry)
+{
+    const uint32_t record = u32At(image, 48 + 4 * entry);
+    std::vector<std::size_t> positions;
+    for (uint32_t i = 0; i < u32At(image, record); ++i)
+        positions.push_back(record + 36 + 20 * i + 8);
+    return positions;
 }

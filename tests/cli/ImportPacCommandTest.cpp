@@ -20,21 +20,14 @@ std::vector<uint8_t> pacArchive(const std::vector<uint32_t> &lengths)
     return bytes;
 }
 
-uint32_t u32At(const std::vector<uint8_t> &bytes, std::size_t at)
-{
-    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
-           uint32_t(bytes.at(at + 3)) << 24;
-}
-
 // The offset fields of an entry's samples as the file holds them (a load
 // gives them back as 0).
 std::vector<uint32_t> savedOffsets(const std::string &path, uint32_t entry)
 {
     const std::vector<uint8_t> image = readBytes(path);
-    const uint32_t record = u32At(image, 48 + 4 * entry);
     std::vector<uint32_t> offsets;
-    for (uint32_t i = 0; i < u32At(image, record); ++i)
-        offsets.push_back(u32At(image, record + 36 + 20 * i + 8));
+    for (std::size_t position : offsetFieldPositions(image, entry))
+        offsets.push_back(u32At(image, position));
     return offsets;
 }
 
