@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace
-{
+namespace {
 
 bool hasPrsExtension(const std::string &path)
 {

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-namespace
-{
+namespace {
 
 // Why the file cannot be opened for reading, or nothing when it can.
 std::optional<std::string> openFailure(const std::string &path)

@@ -17,8 +17,7 @@
 // While it lives, the model's messages go to stderr as they always do, and
 // `reported` tells whether one came: a save returns nothing, and a load or an
 // import returns 0 both with and without a message.
-class ErrorWatch
-{
+class ErrorWatch {
 public:
     ErrorWatch();
     ~ErrorWatch();

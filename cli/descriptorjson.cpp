@@ -8,10 +8,8 @@
 #include <limits>
 #include <string>
 
-namespace descriptorjson
-{
-namespace
-{
+namespace descriptorjson {
+namespace {
 
 // The file keeps 31 bytes of a name and 39 of the description: longer texts
 // would not come back as they were built.

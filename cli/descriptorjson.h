@@ -18,15 +18,13 @@
 // Every field is required and no other is allowed. Texts are the stored bytes,
 // which must be UTF-8. A sample's offset is not part of it: a descriptor file
 // never gives it back, and a written one holds 0.
-namespace descriptorjson
-{
+namespace descriptorjson {
 
 using Json = nlohmann::ordered_json;
 
 // A document that does not describe a descriptor, or a descriptor that JSON
 // cannot hold. The text names the place, as "entries[2].samples[0].loop: ...".
-class Error : public std::runtime_error
-{
+class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -5,10 +5,8 @@
 #include <optional>
 #include <string_view>
 
-namespace descriptortext
-{
-namespace
-{
+namespace descriptortext {
+namespace {
 
 std::string_view nameOf(const sampleDescription &entry)
 {

@@ -5,8 +5,7 @@
 #include <string>
 
 // Plain-text forms of a descriptor, for people and for spreadsheets.
-namespace descriptortext
-{
+namespace descriptortext {
 
 // "1 sample", "2 samples".
 std::string sampleCount(std::size_t count);

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace
-{
+namespace {
 
 // Imports one archive, a new entry going to `position`, which then moves past
 // it, and says what became of it. False after a failure, which the model has

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using Json = nlohmann::ordered_json;
 
-class DescriptorCommandsTest : public ::testing::Test
-{
+class DescriptorCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -195,9 +193,7 @@ const BadDocument badDocuments[] = {
      "entries[1].samples[1].endLoop: expected an integer from 0 to 4294967295, got string"},
 };
 
-class BuildRejects : public ::testing::TestWithParam<BadDocument>
-{
-};
+class BuildRejects : public ::testing::TestWithParam<BadDocument> {};
 
 TEST_P(BuildRejects, NamingThePlaceAndWritingNothing)
 {

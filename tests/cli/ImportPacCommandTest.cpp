@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // A PAC archive whose items have these payload lengths, each item a 32-byte
 // header (the length at byte 28) and its payload, padded to a multiple of 32.
@@ -41,8 +40,7 @@ std::vector<std::string> namesIn(const std::string &path)
     return names;
 }
 
-class ImportPacCommandTest : public ::testing::Test
-{
+class ImportPacCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
