@@ -7,8 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 
 // A subcommand and the work it does once the whole command line is parsed.
 struct Subcommand {
@@ -66,9 +65,15 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
     command.add_option("--at", options.at, "Position of the first new entry (default: the end)");
 }
 
+void addDefaultOptions(CLI::App &command, DefaultOptions &options)
+{
+    command.add_option("OUT", options.out, "Descriptor file to write")->required();
+    command.add_flag("--prs", options.compressed, "Write OUT PRS-compressed");
+}
+
 std::vector<Subcommand> addSubcommands(CLI::App &app)
 {
-    return {
+    std::vector<Subcommand> subcommands{
         addSubcommand(app, "info", "Show the description, the entries and the highest sample ID", runInfo,
                       addDescriptorInput),
         addSubcommand(app, "dump", "Write the whole descriptor to standard output", runDump, addDumpOptions),
@@ -78,7 +83,9 @@ std::vector<Subcommand> addSubcommands(CLI::App &app)
         addSubcommand(app, "import-pac",
                       "Add an entry for each PAC archive, or bring its entry in line with it", runImportPac,
                       addImportPacOptions),
+        addSubcommand(app, "default", "Write the built-in default descriptor", runDefault, addDefaultOptions),
     };
+    return subcommands;
 }
 
 } // namespace

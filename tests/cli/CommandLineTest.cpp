@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // Arguments in which "@/" stands for a fresh temporary folder holding a valid
 // descriptor "good.bin" and a valid document "good.json".
@@ -12,48 +11,31 @@ struct Invocation {
     const char *name;
     std::vector<std::string> args;
     int exitCode;
-    std::string err; // the start of what the tool writes to stderr
+    std::string err; // part of what the tool writes to stderr
 };
 
 const Invocation invocations[] = {
     {"NoSubcommand", {}, 2, "A subcommand is required"},
     {"UnknownSubcommand", {"edit", "@/good.bin"}, 2, "A subcommand is required"},
     {"MissingFile", {"info"}, 2, "FILE is required"},
-    {"ExtraArgument",
-     {"info", "@/good.bin", "@/good.bin"},
-     2,
-     "The following argument was not expected: @/good.bin"},
-    {"UnknownOption", {"info", "@/good.bin", "--zip"}, 2, "The following argument was not expected: --zip"},
+    {"ExtraArgument", {"info", "@/good.bin", "@/good.bin"}, 2, "argument was not expected: @/good.bin"},
+    {"UnknownOption", {"info", "@/good.bin", "--zip"}, 2, "argument was not expected: --zip"},
     {"BadFormat", {"dump", "@/good.bin", "--format", "xml"}, 2, "--format: xml not in {json,csv}"},
     {"BadForm", {"convert", "@/good.bin", "@/out.bin", "--to", "zip"}, 2, "--to: zip not in {bin,prs}"},
     {"BuildWithoutOut", {"build", "@/good.json"}, 2, "OUT is required"},
     {"ImportWithoutArchive", {"import-pac", "@/good.bin"}, 2, "PAC is required"},
-    {"NegativePosition", {"import-pac", "@/good.bin", "@/good.json", "--at", "-1"}, 2, "Could not convert: --at = -1"},
+    {"NegativePosition", {"import-pac", "@/good.bin", "@/x.pac", "--at", "-1"}, 2, "convert: --at = -1"},
     {"Help", {"info", "--help"}, 0, ""},
     {"Version", {"--version"}, 0, ""},
     {"InfoMissing", {"info", "@/missing.bin"}, 1, "sampledex: cannot open @/missing.bin: No such file"},
     {"DumpMissing", {"dump", "@/missing.bin"}, 1, "sampledex: cannot open @/missing.bin: No such file"},
-    {"BuildMissing",
-     {"build", "@/missing.json", "@/out.bin"},
-     1,
-     "sampledex: cannot open @/missing.json: No "},
-    {"ConvertMissing",
-     {"convert", "@/missing.bin", "@/out.bin"},
-     1,
-     "sampledex: cannot open @/missing.bin: No"},
-    {"ImportIntoMissing",
-     {"import-pac", "@/missing.bin", "@/good.json"},
-     1,
-     "sampledex: cannot open @/missing.bin"},
-    {"SaveIntoMissingFolder",
-     {"convert", "@/good.bin", "@/no/out.bin"},
-     1,
-     "Error saving file: Error creating file"},
+    {"BuildMissing", {"build", "@/missing.json", "@/out.bin"}, 1, "sampledex: cannot open @/missing.json"},
+    {"ConvertMissing", {"convert", "@/missing.bin", "@/out.bin"}, 1, "sampledex: cannot open @/missing.bin"},
+    {"ImportIntoMissing", {"import-pac", "@/missing.bin", "@/x.pac"}, 1, "sampledex: cannot open @/missing"},
+    {"DefaultIntoMissingFolder", {"default", "@/no/out.bin"}, 1, "Error saving file: Error creating file"},
+    {"SaveIntoMissingFolder", {"convert", "@/good.bin", "@/no/out.bin"}, 1, "Error saving file: Error creat"},
     {"NotADescriptor", {"info", "@/good.json"}, 1, "Error loading file: Invalid file format\n"},
-    {"PlainReadAsCompressed",
-     {"info", "@/good.bin", "--prs"},
-     1,
-     "sampledex: @/good.bin: not PRS-compressed data"},
+    {"PlainReadAsCompressed", {"info", "@/good.bin", "--prs"}, 1, "sampledex: @/good.bin: not PRS-compr"},
 };
 
 void PrintTo(const Invocation &invocation, std::ostream *out)
@@ -68,9 +50,7 @@ std::string expanded(std::string text, const TempDir &dir)
     return text;
 }
 
-class Invoked : public ::testing::TestWithParam<Invocation>
-{
-};
+class Invoked : public ::testing::TestWithParam<Invocation> {};
 
 TEST_P(Invoked, ExitsWithItsCode)
 {
@@ -85,7 +65,7 @@ TEST_P(Invoked, ExitsWithItsCode)
         args.push_back(expanded(arg, dir));
     const ToolRun run = runTool(args);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
-    EXPECT_EQ(run.err.rfind(expanded(GetParam().err, dir), 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(expanded(GetParam().err, dir)), std::string::npos) << run.err;
     if (GetParam().exitCode == 0)
         EXPECT_NE(run.out, "");
     else

@@ -1,5 +1,6 @@
 #include "DescriptorFixtures.h"
 #include "ToolRun.h"
+#include "defaultimage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -220,6 +221,29 @@ TEST_F(DescriptorCommandsTest, BuildLeavesAnExistingFileAloneOnABadDocument)
     writeText(dir.file("bad.json"), "[]");
     EXPECT_EQ(runTool({"build", dir.file("bad.json"), small}).exitCode, 1);
     EXPECT_EQ(readBytes(small), before);
+}
+
+TEST_F(DescriptorCommandsTest, DefaultWritesTheBuiltInDescriptorWithOffsetsCleared)
+{
+    const ToolRun run = runTool({"default", dir.file("default.bin")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<uint8_t> expected(defaultSampledexImage().begin(), defaultSampledexImage().end());
+    ASSERT_EQ(expected.size(), 37328u);
+    for (uint32_t entry = 0; entry < u32At(expected, 4); ++entry)
+        for (std::size_t position : offsetFieldPositions(expected, entry))
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(position), 4, 0);
+    EXPECT_EQ(readBytes(dir.file("default.bin")), expected);
+}
+
+// The text form keeps everything a descriptor file gives back.
+TEST_F(DescriptorCommandsTest, DumpThenBuildGivesTheDefaultDescriptorBack)
+{
+    ASSERT_EQ(runTool({"default", dir.file("default.bin")}).exitCode, 0);
+    const ToolRun dump = runTool({"dump", dir.file("default.bin")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    writeText(dir.file("default.json"), dump.out);
+    ASSERT_EQ(runTool({"build", dir.file("default.json"), dir.file("built.bin")}).exitCode, 0);
+    EXPECT_EQ(readBytes(dir.file("built.bin")), readBytes(dir.file("default.bin")));
 }
 
 TEST_F(DescriptorCommandsTest, ConvertKeepsThePlainFormWithoutPrsNames)

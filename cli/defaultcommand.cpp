@@ -1,0 +1,29 @@
+#include "commands.h"
+
+#include "defaultimage.h"
+#include "descriptorfiles.h"
+
+namespace {
+
+bool loadBuiltIn(sampledex &model)
+{
+    const std::span<const uint8_t> image = defaultSampledexImage();
+    const ErrorWatch watch;
+    if (model.loadSampledex(image.data(), static_cast<uint32_t>(image.size())) != 0)
+        return true;
+    if (!watch.reported)
+        printError("the built-in descriptor is missing");
+    return false;
+}
+
+} // namespace
+
+// Written as the editor's Generate Default and Save write it: through the
+// model, so the samples' offsets are 0 like those of every saved descriptor.
+ExitCode runDefault(const DefaultOptions &options)
+{
+    sampledex model;
+    if (!loadBuiltIn(model))
+        return exitFailure;
+    return saveDescriptor(model, options.out, options.compressed) ? exitSuccess : exitFailure;
+}
