@@ -71,6 +71,21 @@ void addDefaultOptions(CLI::App &command, DefaultOptions &options)
     command.add_flag("--prs", options.compressed, "Write OUT PRS-compressed");
 }
 
+void addPrsOptions(CLI::App &command, PrsOptions &options)
+{
+    command.add_option("IN", options.in, "File to read")->required();
+    command.add_option("OUT", options.out, "File to write")->required();
+}
+
+// The raw codec, one level down: "sampledex prs compress IN OUT".
+std::vector<Subcommand> addPrsSubcommands(CLI::App &app)
+{
+    CLI::App *prs = app.add_subcommand("prs", "The PRS codec on any file");
+    prs->require_subcommand(1);
+    return {addSubcommand(*prs, "compress", "Compress IN into OUT", runPrsCompress, addPrsOptions),
+            addSubcommand(*prs, "decompress", "Decompress IN into OUT", runPrsDecompress, addPrsOptions)};
+}
+
 std::vector<Subcommand> addSubcommands(CLI::App &app)
 {
     std::vector<Subcommand> subcommands{
@@ -85,6 +100,8 @@ std::vector<Subcommand> addSubcommands(CLI::App &app)
                       addImportPacOptions),
         addSubcommand(app, "default", "Write the built-in default descriptor", runDefault, addDefaultOptions),
     };
+    for (Subcommand &subcommand : addPrsSubcommands(app))
+        subcommands.push_back(std::move(subcommand));
     return subcommands;
 }
 
