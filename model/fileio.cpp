@@ -65,6 +65,14 @@ void keepPermissions(const fs::path &target, const fs::path &sibling)
 
 } // namespace
 
+File openForReading(const char *path)
+{
+    std::error_code error;
+    if (!path || fs::is_directory(path, error))
+        return nullptr;
+    return File(std::fopen(path, "rb"));
+}
+
 long long sizeOf(FILE *file)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
@@ -88,7 +96,7 @@ bool seekTo(FILE *file, uint64_t position)
 
 std::optional<std::vector<uint8_t>> readWholeFile(const char *path)
 {
-    File file(std::fopen(path, "rb"));
+    File file = openForReading(path);
     if (!file)
         return std::nullopt;
     const long long size = sizeOf(file.get());

@@ -14,6 +14,10 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// The file opened for reading as raw bytes, or null when it cannot be opened
+// or is not a file at all (a folder opens on some systems but has no bytes).
+File openForReading(const char *path);
+
 // The file's size in bytes, leaving it positioned at its start; -1 on failure.
 long long sizeOf(FILE *file);
 

@@ -13,7 +13,7 @@ uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
     clearSampledex();
     uint32_t fileLength = 0;
     runReportingErrors("Error loading file: ", [&] {
-        std::optional<std::vector<uint8_t>> image = filename ? fileio::readWholeFile(filename) : std::nullopt;
+        std::optional<std::vector<uint8_t>> image = fileio::readWholeFile(filename);
         if (!image)
             return;
         const auto length = static_cast<uint32_t>(image->size());

@@ -329,6 +329,7 @@ TEST(DescriptorFile, SilentFailuresShowNothing)
     TempDir dir;
     sampledex model;
     EXPECT_EQ(model.loadSampledex(dir.file("does-not-exist.bin").c_str(), false), 0u);
+    EXPECT_EQ(model.loadSampledex(dir.path().string().c_str(), false), 0u) << "a folder is no file";
     EXPECT_EQ(model.getPacCount(), 0);
     EXPECT_STREQ(model.getDescription(), "");
     EXPECT_EQ(model.loadSampledex(static_cast<const uint8_t *>(nullptr), 10), 0u);

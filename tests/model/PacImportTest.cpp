@@ -137,6 +137,7 @@ TEST_F(PacImport, MissingArchiveIsReported)
     model.addSampledex(entryNamed("cave.pac", {sampleWithID(1)}), 0);
     EXPECT_EQ(model.importSampledex(dir.file("nowhere.pac").c_str(), "nowhere.pac", 0), 0u);
     EXPECT_EQ(model.importSampledex(dir.file("cave.pac").c_str(), "cave.pac", 0), 0u);
-    EXPECT_EQ(errors.messages, (std::vector<std::string>(2, "Error loading file: Unable to load PAC file")));
+    EXPECT_EQ(model.importSampledex(dir.path().string().c_str(), "folder.pac", 0), 0u);
+    EXPECT_EQ(errors.messages, (std::vector<std::string>(3, "Error loading file: Unable to load PAC file")));
     EXPECT_EQ(namesOf(model), (std::vector<std::string>{"cave.pac"}));
 }
