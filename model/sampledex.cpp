@@ -67,7 +67,8 @@ int32_t sampledex::findPac(const char *filename)
         return -1;
     const auto match = std::find_if(pacs.begin(), pacs.end(), [filename](const sampleDescription &entry) {
         return std::strncmp(entry.fileName, filename, sizeof entry.fileName) == 0 &&
-               (std::memchr(entry.fileName, 0, sizeof entry.fileName) || filename[sizeof entry.fileName] == 0);
+               (std::memchr(entry.fileName, 0, sizeof entry.fileName) ||
+                filename[sizeof entry.fileName] == 0);
     });
     return match == pacs.end() ? -1 : static_cast<int32_t>(match - pacs.begin());
 }

@@ -33,7 +33,9 @@ uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)
     clearSampledex();
     uint32_t end = 0;
     if (data)
-        runReportingErrors("Error loading file: ", [&] { end = descriptorimage::read({data, length}, *this); });
+        runReportingErrors("Error loading file: ", [&] {
+            end = descriptorimage::read({data, length}, *this);
+        });
     return end;
 }
 

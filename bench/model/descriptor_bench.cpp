@@ -20,8 +20,9 @@ const std::vector<uint8_t> &largeImage()
             name.copy(pac.fileName, name.size());
             pac.details.resize(40000);
             for (uint32_t i = 0; i < pac.details.size(); ++i)
-                pac.details[i] = {entry * 40000 + i, uint8_t(3 + i % 2), uint8_t(i), uint16_t(i % 7 == 0),
-                                  i * 4096, i % 7 == 0 ? i : 0, i % 7 == 0 ? i + 5000 : 0};
+                pac.details[i] = {entry * 40000 + i,        uint8_t(3 + i % 2), uint8_t(i),
+                                  uint16_t(i % 7 == 0),     i * 4096,           i % 7 == 0 ? i : 0,
+                                  i % 7 == 0 ? i + 5000 : 0};
             model.addSampledex(std::move(pac), entry);
         }
         return descriptorimage::write(model);

@@ -59,7 +59,10 @@ struct WorkedSize {
     std::vector<uint32_t> recordOffsets;
 };
 
-void PrintTo(const WorkedSize &size, std::ostream *out) { *out << size.length << " bytes"; }
+void PrintTo(const WorkedSize &size, std::ostream *out)
+{
+    *out << size.length << " bytes";
+}
 
 class WorkedSizes : public testing::TestWithParam<WorkedSize> {};
 
@@ -73,10 +76,11 @@ TEST_P(WorkedSizes, LayOutRecordsAndPadding)
         EXPECT_EQ(u32At(bytes, 48 + 4 * i), GetParam().recordOffsets[i]) << "record " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptor, WorkedSizes,
-                         testing::Values(WorkedSize{{}, 80, {}}, WorkedSize{{0}, 112, {64}},
-                                         WorkedSize{{1}, 128, {64}}, WorkedSize{{0, 0, 0, 0}, 256, {96, 132, 168, 204}},
-                                         WorkedSize{{0, 0, 0, 0, 0, 0, 0, 0}, 400, {96, 132, 168, 204, 240, 276, 312, 348}}));
+INSTANTIATE_TEST_SUITE_P(
+    Descriptor, WorkedSizes,
+    testing::Values(WorkedSize{{}, 80, {}}, WorkedSize{{0}, 112, {64}}, WorkedSize{{1}, 128, {64}},
+                    WorkedSize{{0, 0, 0, 0}, 256, {96, 132, 168, 204}},
+                    WorkedSize{{0, 0, 0, 0, 0, 0, 0, 0}, 400, {96, 132, 168, 204, 240, 276, 312, 348}}));
 
 TEST(DescriptorFile, EmptyDescriptorIsExactly80Bytes)
 {
@@ -113,7 +117,8 @@ TEST(DescriptorFile, SaveAndLoadKeepEverythingButOffsets)
 {
     sampledex model;
     model.setDescription("round trip");
-    model.addSampledex(entryNamed("a.pac", {{7, 3, 1, 1, 4096, 10, 20}, {UINT32_MAX, 255, 255, 1, 1, 0, UINT32_MAX}}), 0);
+    model.addSampledex(
+        entryNamed("a.pac", {{7, 3, 1, 1, 4096, 10, 20}, {UINT32_MAX, 255, 255, 1, 1, 0, UINT32_MAX}}), 0);
     model.addSampledex(entryNamed("b.pac"), 1);
     TempDir dir;
     const std::string path = dir.file("trip.bin");
@@ -171,7 +176,8 @@ TEST(DescriptorFile, FailedReplaceLeavesTargetAndNoTemporary)
     sampledex model;
     model.saveSampledex(target.c_str(), false);
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].rfind("Error saving file: Error replacing file", 0), 0u) << errors.messages[0];
+    EXPECT_EQ(errors.messages[0].rfind("Error saving file: Error replacing file", 0), 0u)
+        << errors.messages[0];
     EXPECT_EQ(readBytes(target + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -222,7 +228,8 @@ TEST(DescriptorFile, ReaderFollowsTheTableInItsOrderAndDropsOffsets)
     image.u32(1).text("second", 32).sample(2, 0, 0, 0, 0, 0, 0);
     image.u32(1).text("first", 32).sample(1, 4, 5, 1, 0xDEAD, 6, 7);
     sampledex model;
-    EXPECT_EQ(model.loadSampledex(image.data.data(), uint32_t(image.size())), 64u + 56) << "end of the last record in table order";
+    EXPECT_EQ(model.loadSampledex(image.data.data(), uint32_t(image.size())), 64u + 56)
+        << "end of the last record in table order";
     EXPECT_EQ(namesOf(model), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(*model.getSampleDetail(0, 0), (sampleDetails{1, 4, 5, 1, 0, 6, 7}));
 }
@@ -252,7 +259,10 @@ struct BadImage {
     const char *descriptionLeft;
 };
 
-void PrintTo(const BadImage &bad, std::ostream *out) { *out << bad.name; }
+void PrintTo(const BadImage &bad, std::ostream *out)
+{
+    *out << bad.name;
+}
 
 class BadImages : public testing::TestWithParam<BadImage> {};
 
@@ -289,7 +299,16 @@ std::vector<uint8_t> cutThreeEntryImage()
 
 std::vector<uint8_t> oneRecordAt(uint32_t offset, uint32_t sampleCount)
 {
-    return Bytes().text("SDEX", 4).u32(1).text("d", 40).u32(offset).padTo(64).u32(sampleCount).text("big", 32).zeros(40).data;
+    return Bytes()
+        .text("SDEX", 4)
+        .u32(1)
+        .text("d", 40)
+        .u32(offset)
+        .padTo(64)
+        .u32(sampleCount)
+        .text("big", 32)
+        .zeros(40)
+        .data;
 }
 
 // Many table entries that all point at one record full of samples.
@@ -312,15 +331,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"EmptyFile", {}, unexpectedEnd, {}, ""},
         BadImage{"MagicOnly", Bytes().text("SDEX", 4).u32(0).zeros(30).data, unexpectedEnd, {}, ""},
         BadImage{"CutInThirdRecord", cutThreeEntryImage(), unexpectedEnd, {"one", "two"}, "three entries"},
-        BadImage{"TableCut", Bytes().text("SDEX", 4).u32(2).text("d", 40).u32(56).data, unexpectedEnd, {}, "d"},
-        BadImage{"HugeCount", Bytes().text("SDEX", 4).u32(UINT32_MAX).text("d", 40).u32(52).u32(0).data,
-                 unexpectedEnd, {}, "d"},
+        BadImage{
+            "TableCut", Bytes().text("SDEX", 4).u32(2).text("d", 40).u32(56).data, unexpectedEnd, {}, "d"},
+        BadImage{"HugeCount",
+                 Bytes().text("SDEX", 4).u32(UINT32_MAX).text("d", 40).u32(52).u32(0).data,
+                 unexpectedEnd,
+                 {},
+                 "d"},
         BadImage{"RecordPastEnd", oneRecordAt(4000, 0), unexpectedEnd, {}, "d"},
         BadImage{"RecordAtMaximumOffset", oneRecordAt(UINT32_MAX, 0), unexpectedEnd, {}, "d"},
         BadImage{"SampleCountPastEnd", oneRecordAt(64, 3), unexpectedEnd, {}, "d"},
         BadImage{"HugeSampleCount", oneRecordAt(64, UINT32_MAX), unexpectedEnd, {}, "d"},
-        BadImage{"SharedSamples", sharedRecords(), "Error loading file: Overlapping records",
-                 {"shared"}, "d"}),
+        BadImage{
+            "SharedSamples", sharedRecords(), "Error loading file: Overlapping records", {"shared"}, "d"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DescriptorFile, SilentFailuresShowNothing)

@@ -23,8 +23,8 @@ struct Bytes {
     }
     Bytes &zeros(size_t count) { return text("", count); }
     Bytes &padTo(size_t length) { return zeros(length > data.size() ? length - data.size() : 0); }
-    Bytes &sample(uint32_t id, uint8_t category, uint8_t subID, uint16_t loop, uint32_t offset, uint32_t start,
-                  uint32_t end)
+    Bytes &sample(uint32_t id, uint8_t category, uint8_t subID, uint16_t loop, uint32_t offset,
+                  uint32_t start, uint32_t end)
     {
         return u32(id).u8(category).u8(subID).u16(loop).u32(offset).u32(start).u32(end);
     }

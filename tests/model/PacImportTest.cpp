@@ -31,7 +31,8 @@ std::vector<uint8_t> withLengthAt(std::vector<uint8_t> archive, size_t at, uint3
 
 class PacImport : public testing::Test {
 protected:
-    uint32_t import(const std::vector<uint8_t> &archive, const std::string &name = "cave.pac", uint32_t index = 0)
+    uint32_t import(const std::vector<uint8_t> &archive, const std::string &name = "cave.pac",
+                    uint32_t index = 0)
     {
         const std::string path = dir.file(name);
         writeBytes(path, archive);
@@ -52,7 +53,10 @@ struct Walk {
     size_t updatedCount; // samples of an existing empty entry after an update
 };
 
-void PrintTo(const Walk &walk, std::ostream *out) { *out << walk.name; }
+void PrintTo(const Walk &walk, std::ostream *out)
+{
+    *out << walk.name;
+}
 
 class Walks : public PacImport, public testing::WithParamInterface<Walk> {};
 
@@ -74,8 +78,7 @@ TEST_P(Walks, CountItemsForNewAndExistingEntries)
 INSTANTIATE_TEST_SUITE_P(
     Archives, Walks,
     testing::Values(
-        Walk{"Empty", {}, {0}, 1},
-        Walk{"ShorterThanAHeader", std::vector<uint8_t>(31, 1), {0}, 1},
+        Walk{"Empty", {}, {0}, 1}, Walk{"ShorterThanAHeader", std::vector<uint8_t>(31, 1), {0}, 1},
         Walk{"WorkedExample", pacArchive({100, 4000, 10}), {0, 160, 4192}, 3},
         Walk{"TailAfterLastItem", withTail(pacArchive({100, 4000, 10}), 5), {0, 160, 4192, 4256}, 4},
         Walk{"FullTail", withTail(pacArchive({64}), 31), {0, 96}, 2},
@@ -125,10 +128,11 @@ TEST_F(PacImport, UpdatePadsKeepsFieldsAndClearsOffsets)
 
 TEST_F(PacImport, UpdateWithFewerItemsThanSamplesChangesNothing)
 {
-    model.addSampledex(entryNamed("cave.pac", {{1, 0, 0, 0, 32, 0, 0}, {2, 0, 0, 0, 64, 0, 0}, {3, 0, 0, 0, 96, 0, 0}}), 0);
+    model.addSampledex(
+        entryNamed("cave.pac", {{1, 0, 0, 0, 32, 0, 0}, {2, 0, 0, 0, 64, 0, 0}, {3, 0, 0, 0, 96, 0, 0}}), 0);
     EXPECT_EQ(import(pacArchive({10, 10}), "cave.pac", 0), 0u);
-    EXPECT_EQ(errors.messages,
-              (std::vector<std::string>{"Error loading file: PAC file contains less samples than descriptor"}));
+    EXPECT_EQ(errors.messages, (std::vector<std::string>{
+                                   "Error loading file: PAC file contains less samples than descriptor"}));
     EXPECT_EQ(offsetsOf(model, 0), (std::vector<uint32_t>{32, 64, 96}));
 }
 

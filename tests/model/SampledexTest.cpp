@@ -40,7 +40,10 @@ struct EntryEdit {
     Names expected;
 };
 
-void PrintTo(const EntryEdit &edit, std::ostream *out) { *out << edit.name; }
+void PrintTo(const EntryEdit &edit, std::ostream *out)
+{
+    *out << edit.name;
+}
 
 class EntryEdits : public testing::TestWithParam<EntryEdit> {};
 
@@ -54,12 +57,21 @@ TEST_P(EntryEdits, GiveTheExpectedOrder)
 INSTANTIATE_TEST_SUITE_P(
     PositionsAndClamping, EntryEdits,
     testing::Values(
-        EntryEdit{"AddAtZero", [](sampledex &m) { m.addSampledex(entryNamed("X"), 0); }, {"X", "A", "B", "C"}},
-        EntryEdit{"AddInside", [](sampledex &m) { m.addSampledex(entryNamed("X"), 2); }, {"A", "B", "X", "C"}},
-        EntryEdit{"AddPastEndAppends", [](sampledex &m) { m.addSampledex(entryNamed("X"), 7); }, {"A", "B", "C", "X"}},
-        EntryEdit{"SetReplacesInPlace", [](sampledex &m) { m.setSampledex(1, entryNamed("X")); }, {"A", "X", "C"}},
-        EntryEdit{"SetLastKeepsPosition", [](sampledex &m) { m.setSampledex(2, entryNamed("X")); }, {"A", "B", "X"}},
-        EntryEdit{"SetAtCountDoesNothing", [](sampledex &m) { m.setSampledex(3, entryNamed("X")); }, {"A", "B", "C"}},
+        EntryEdit{
+            "AddAtZero", [](sampledex &m) { m.addSampledex(entryNamed("X"), 0); }, {"X", "A", "B", "C"}},
+        EntryEdit{
+            "AddInside", [](sampledex &m) { m.addSampledex(entryNamed("X"), 2); }, {"A", "B", "X", "C"}},
+        EntryEdit{"AddPastEndAppends",
+                  [](sampledex &m) { m.addSampledex(entryNamed("X"), 7); },
+                  {"A", "B", "C", "X"}},
+        EntryEdit{
+            "SetReplacesInPlace", [](sampledex &m) { m.setSampledex(1, entryNamed("X")); }, {"A", "X", "C"}},
+        EntryEdit{"SetLastKeepsPosition",
+                  [](sampledex &m) { m.setSampledex(2, entryNamed("X")); },
+                  {"A", "B", "X"}},
+        EntryEdit{"SetAtCountDoesNothing",
+                  [](sampledex &m) { m.setSampledex(3, entryNamed("X")); },
+                  {"A", "B", "C"}},
         EntryEdit{"RemoveInside", [](sampledex &m) { m.removeSampledex(1); }, {"A", "C"}},
         EntryEdit{"RemoveAtCountDoesNothing", [](sampledex &m) { m.removeSampledex(3); }, {"A", "B", "C"}},
         EntryEdit{"MoveUpAtOne", [](sampledex &m) { m.moveUp(1); }, {"B", "A", "C"}},
@@ -68,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryEdit{"MoveDownAtOne", [](sampledex &m) { m.moveDown(1); }, {"A", "C", "B"}},
         EntryEdit{"MoveDownAtLastDoesNothing", [](sampledex &m) { m.moveDown(2); }, {"A", "B", "C"}},
         EntryEdit{"MoveDownAtCountDoesNothing", [](sampledex &m) { m.moveDown(3); }, {"A", "B", "C"}},
-        EntryEdit{"MoveDownAtMaximumDoesNothing", [](sampledex &m) { m.moveDown(UINT32_MAX); }, {"A", "B", "C"}}),
+        EntryEdit{
+            "MoveDownAtMaximumDoesNothing", [](sampledex &m) { m.moveDown(UINT32_MAX); }, {"A", "B", "C"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Sampledex, MovedEntriesKeepTheirSamples)
