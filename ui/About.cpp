@@ -1,0 +1,93 @@
+#include "About.h"
+
+#include "ImageResources.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+namespace
+{
+
+const QString authorName = QStringLiteral(SAMPLEDEX_AUTHOR);
+const QString webAddress = QStringLiteral(SAMPLEDEX_URL);
+
+} // namespace
+
+About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    initImageResources();
+    setObjectName("About");
+    setWindowTitle("About");
+    setFixedSize(320, 155);
+    setSizeGripEnabled(false);
+
+    auto *panel1 = new QFrame(this);
+    panel1->setObjectName("panel1");
+    panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel1->setGeometry(5, 5, 311, 146);
+
+    auto *buttonOk = new QPushButton("Ok", panel1);
+    buttonOk->setObjectName("buttonOk");
+    buttonOk->setGeometry(123, 107, 75, 23);
+    connect(buttonOk, &QPushButton::clicked, this, &About::buttonOk_Click);
+
+    addLabel("labelVersion", "Sampledex v1.0\r\n", {107, 15});
+    QLabel *linkLabelURL = addLabel("linkLabelURL", "", {143, 60});
+    linkLabelURL->setTextFormat(Qt::RichText);
+    linkLabelURL->setText(
+        QString("<a href=\"%1\">%2</a>").arg(webAddress.toHtmlEscaped(), webAddress.toHtmlEscaped()));
+    linkLabelURL->adjustSize();
+    linkLabelURL->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    linkLabelURL->setFocusPolicy(Qt::StrongFocus);
+    connect(linkLabelURL, &QLabel::linkActivated, this, &About::linkLabelURL_LinkClicked);
+
+    // Captions end just left of the value column at x = 143.
+    auto addCaption = [this](const char *name, const QString &text, int y) {
+        QLabel *caption = addLabel(name, text, {0, y});
+        caption->move(143 - caption->width(), y);
+    };
+    addCaption("labelAuthor", "Author :", 40);
+    addCaption("labelURL", "URL :", 60);
+    addLabel("labelAuthorName", authorName, {143, 40});
+    addCaption("labelRelease", "Release :", 81);
+    addLabel("labelReleaseDate", "2018-05-03", {143, 81});
+
+    QLabel *pictureBox1 = addLabel("pictureBox1", "", {17, 40});
+    pictureBox1->setPixmap(QPixmap(aboutImagePath("pictureBox1.Image")));
+    pictureBox1->setFixedSize(64, 64);
+
+    setTabOrder(buttonOk, linkLabelURL);
+    buttonOk->setFocus();
+}
+
+QLabel *About::addLabel(const char *name, const QString &text, QPoint position)
+{
+    auto *label = new QLabel(text, findChild<QFrame *>("panel1"));
+    label->setObjectName(name);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+// Neither Escape nor Enter is bound to the box itself.
+void About::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void About::buttonOk_Click()
+{
+    accept();
+}
+
+void About::linkLabelURL_LinkClicked()
+{
+    QDesktopServices::openUrl(QUrl(webAddress));
+}
