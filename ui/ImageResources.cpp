@@ -1,6 +1,14 @@
 #include "ImageResources.h"
 
-void initImageResources() {}
+// A resource compiled into a static library is registered only when asked.
+void initImageResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(images);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 QString windowImagePath(const QString &key)
 {
