@@ -1,0 +1,286 @@
+#include "UiTests.h"
+
+#include "ErrorMessageBox.h"
+#include "UiTestSupport.h"
+#include "errorreport.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QStringList names(const QList<QAction *> &actions)
+{
+    QStringList result;
+    for (const QAction *action : actions)
+        result << action->objectName();
+    return result;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menusInOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("File") << "fileToolStripMenuItem" << "File"
+                              << QStringList{"newToolStripMenuItem", "openToolStripMenuItem", "saveToolStripMenuItem",
+                                             "toolStripSeparator2", "generateDefaultToolStripMenuItem",
+                                             "toolStripSeparator1", "exitToolStripMenuItem"}
+                              << QStringList{"New", "Open", "Save", "", "Generate Default", "", "Exit"};
+        QTest::newRow("Help") << "helpToolStripMenuItem" << "Help" << QStringList{"aboutToolStripMenuItem"}
+                              << QStringList{"About"};
+        QTest::newRow("grid") << "contextMenuStripDetails" << ""
+                              << QStringList{"toolStripMenuItemAdd", "toolStripMenuItemRemove", "toolStripMenuItemSetID"}
+                              << QStringList{"Add", "Remove", "Set to next ID"};
+        QTest::newRow("list") << "contextMenuStripMoveFile" << ""
+                              << QStringList{"moveUpToolStripMenuItem", "moveDownToolStripMenuItem"}
+                              << QStringList{"Move up", "Move down"};
+    }
+
+    void menusInOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, title);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, texts);
+        SampledexDialog window;
+        auto *found = child<QMenu>(&window, menu.toUtf8().constData());
+        QCOMPARE(found->title(), title);
+        QCOMPARE(names(found->actions()), items);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QAction *item = found->actions().at(i);
+            QCOMPARE(item->text(), texts.at(i));
+            QVERIFY(item->isEnabled());
+            QVERIFY(item->shortcut().isEmpty());
+        }
+    }
+
+    void menuBarHoldsFileThenHelp()
+    {
+        SampledexDialog window;
+        const QList<QAction *> titles = child<QMenuBar>(&window, "menuStrip1")->actions();
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles[0]->menu()->objectName(), "fileToolStripMenuItem");
+        QCOMPARE(titles[1]->menu()->objectName(), "helpToolStripMenuItem");
+    }
+
+    void imagesAndIcon()
+    {
+        SampledexDialog window;
+        for (const char *name : {"newToolStripMenuItem", "openToolStripMenuItem", "saveToolStripMenuItem",
+                                 "exitToolStripMenuItem", "aboutToolStripMenuItem", "toolStripButtonAdd",
+                                 "toolStripButtonRemove", "toolStripButtonCreateFromPac"})
+            QVERIFY2(action(&window, name)->icon().availableSizes().contains(QSize(16, 16)), name);
+        QVERIFY(action(&window, "generateDefaultToolStripMenuItem")->icon().isNull());
+        const QList<QSize> iconSizes = window.windowIcon().availableSizes();
+        for (int size : {16, 32, 48, 64})
+            QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+
+    void toolBarButtonsShowImagesOnlyWithTheirTextAsTip()
+    {
+        SampledexDialog window;
+        auto *bar = child<QToolBar>(&window, "toolStrip1");
+        QCOMPARE(names(bar->actions()).mid(0, 3),
+                 (QStringList{"toolStripButtonAdd", "toolStripButtonRemove", "toolStripButtonCreateFromPac"}));
+        const QStringList tips{"Add PAC", "Remove PAC", "Create from PAC"};
+        for (int i = 0; i < 3; ++i) {
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(bar->actions().at(i)));
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QCOMPARE(button->toolTip(), tips.at(i));
+            QCOMPARE(button->size(), QSize(23, 22));
+        }
+        QCOMPARE(bar->widgetForAction(bar->actions().at(3)), child<QLabel>(&window, "toolStripLabelDescription"));
+        QCOMPARE(child<QLabel>(&window, "toolStripLabelDescription")->text(), "Description:");
+        auto *description = child<QLineEdit>(&window, "toolStripTextBoxDescription");
+        QCOMPARE(bar->widgetForAction(bar->actions().at(4)), description);
+        QCOMPARE(description->width(), 300);
+    }
+
+    void typingLimits()
+    {
+        SampledexDialog window;
+        for (const char *name : {"toolStripTextBoxDescription", "toolStripTextBoxAddFileName"}) {
+            auto *box = child<QLineEdit>(&window, name);
+            box->clear();
+            QTest::keyClicks(box, QString(40, 'x'));
+            QCOMPARE(box->text(), QString(31, 'x'));
+        }
+        QCOMPARE(child<QLineEdit>(&window, "toolStripTextBoxAddFileName")->width(), 150);
+    }
+
+    void gridColumns()
+    {
+        SampledexDialog window;
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        const QStringList headers{"Sample ID", "Category", "SubID", "Loop", "Offset", "Start Loop", "EndLoop"};
+        QCOMPARE(grid->columnCount(), 7);
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(grid->horizontalHeaderItem(column)->text(), headers.at(column));
+            QCOMPARE(grid->horizontalHeader()->sectionResizeMode(column), QHeaderView::Fixed);
+            QCOMPARE(grid->isColumnHidden(column), column == 4);
+        }
+        for (int column : {0, 1, 2})
+            QCOMPARE(grid->columnWidth(column), 64);
+        QCOMPARE(grid->columnWidth(3), 48);
+        QCOMPARE(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(grid->verticalHeader()->isVisible() || !window.isVisible());
+        QCOMPARE(child<QListWidget>(&window, "listBoxFiles")->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    void fileDialogs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("open") << "openFileDialogSampledex" << "Load Sampledex File"
+                              << QStringList{"PRS (*.prs)", "BIN (*.bin)", "All files (*)"} << "prs" << false;
+        QTest::newRow("save") << "saveFileDialogSampledex" << "Save Sampledex File"
+                              << QStringList{"PRS (*.prs)", "BIN (*.bin)"} << "prs" << true;
+        QTest::newRow("import") << "openFileDialogImport" << "Import PAC File Details" << QStringList{"PAC (*.pac)"}
+                                << "pac" << false;
+    }
+
+    void fileDialogs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QStringList, filters);
+        QFETCH(QString, suffix);
+        QFETCH(bool, saving);
+        SampledexDialog window;
+        auto *dialog = child<QFileDialog>(&window, name.toUtf8().constData());
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(dialog->nameFilters(), filters);
+        QCOMPARE(dialog->defaultSuffix(), suffix);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
+        QCOMPARE(dialog->acceptMode(), saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->fileMode(), saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    void startState()
+    {
+        SampledexDialog window;
+        QCOMPARE(window.windowTitle(), "Sampledex Manager");
+        QCOMPARE(child<QListWidget>(&window, "listBoxFiles")->count(), 0);
+        QCOMPARE(child<QTableWidget>(&window, "dataGridViewDetails")->rowCount(), 0);
+        QCOMPARE(child<QLineEdit>(&window, "toolStripTextBoxDescription")->text(), "New Sampledex");
+        QCOMPARE(window.model().getDescription(), "New Sampledex");
+        QCOMPARE(window.model().getPacCount(), 0);
+        QCOMPARE(child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text(), "Samples: 0");
+    }
+
+    void cannotShrinkBelowTheMinimum()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.minimumSize(), QSize(600, 400));
+        QCOMPARE(window.size(), QSize(600, 400));
+        window.resize(300, 200);
+        QCOMPARE(window.size(), QSize(600, 400));
+    }
+
+    void resizingWidensOnlyTheGrid()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *list = child<QListWidget>(&window, "listBoxFiles");
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        const QRect listBefore = list->geometry();
+        const QRect gridBefore = grid->geometry();
+        QCOMPARE(listBefore.left(), 3);
+        QCOMPARE(listBefore.width() + 2 * 3, 160);
+        QCOMPARE(gridBefore.left(), 160 + 3);
+
+        window.resize(900, 650);
+        QTRY_COMPARE(grid->width(), gridBefore.width() + 300);
+        QCOMPARE(list->geometry().left(), listBefore.left());
+        QCOMPARE(list->width(), listBefore.width());
+        QCOMPARE(grid->height(), gridBefore.height() + 250);
+        QCOMPARE(list->height(), listBefore.height() + 250);
+    }
+
+    void areaBelowTheRowsShowsTheMenuBarColour()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        addPac(window, "cave.pac");
+        action(&window, "toolStripMenuItemAdd")->trigger();
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        const QImage picture = grid->viewport()->grab().toImage();
+        const QRect firstCell = grid->visualItemRect(grid->item(0, 1));
+        const QColor menuBar = QApplication::palette(window.menuBar()).color(QPalette::Window);
+        QCOMPARE(picture.pixelColor(5, firstCell.bottom() + 20), menuBar);
+        QCOMPARE(picture.pixelColor(firstCell.center()), grid->palette().color(QPalette::Base));
+    }
+
+    void rowNumbersCountFromZero()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        addPac(window, "cave.pac");
+        for (int i = 0; i < 3; ++i)
+            action(&window, "toolStripMenuItemAdd")->trigger();
+        QHeaderView *header = child<QTableWidget>(&window, "dataGridViewDetails")->verticalHeader();
+        QTRY_COMPARE(paintedTexts(header), (QStringList{"0", "1", "2"}));
+    }
+
+    void errorsShowACriticalBoxWithoutOwnerOrTitle()
+    {
+        installErrorMessageBox();
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title = "unset";
+        QString text;
+        QWidget *owner = nullptr;
+        QMessageBox::StandardButtons buttons;
+        ModalAnswer answer([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            owner = box->parentWidget();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        reportError("Error loading file: Invalid file format");
+        setErrorReporter(nullptr);
+        QVERIFY(answer.answered());
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(title, QString());
+        QCOMPARE(text, "Error loading file: Invalid file format");
+        QCOMPARE(owner, nullptr);
+        QCOMPARE(buttons, QMessageBox::Ok);
+    }
+};
+
+std::unique_ptr<QObject> makeMainWindowTest()
+{
+    return std::make_unique<MainWindowTest>();
+}
+
+#include "MainWindowTest.moc"

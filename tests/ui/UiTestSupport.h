@@ -1,0 +1,196 @@
+#pragma once
+
+#include "SampledexDialog.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Answers a modal widget from a timer while the code under test sits in its
+// exec(). The answer returns false for a modal it does not expect, which is
+// then left for another answer. When nothing has been answered by the
+// deadline, every modal widget is closed, so the test fails instead of hanging.
+class ModalAnswer {
+public:
+    using Answer = std::function<bool(QWidget *modal)>;
+
+    explicit ModalAnswer(Answer answer, int deadlineMs = 10000) : answer(std::move(answer)), deadline(deadlineMs)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(10);
+    }
+    ModalAnswer(const ModalAnswer &) = delete;
+    ModalAnswer &operator=(const ModalAnswer &) = delete;
+
+    bool answered() const { return done; }
+
+private:
+    void poll()
+    {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && answer(modal)) {
+            done = true;
+            timer.stop();
+        } else if (deadline.hasExpired()) {
+            timer.stop();
+            closeEveryModal();
+        }
+    }
+
+    static void closeEveryModal()
+    {
+        for (int tries = 0; tries < 10; ++tries) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    }
+
+    Answer answer;
+    QDeadlineTimer deadline;
+    QTimer timer;
+    bool done = false;
+};
+
+// Records the text of the next message box and presses its one button.
+inline ModalAnswer::Answer pressOk(QString *text = nullptr)
+{
+    return [text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return false;
+        if (text)
+            *text = box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    };
+}
+
+// Chooses `path` with the filter at `filterIndex` in the next file dialog.
+// The dialog is closed as accepted directly, so a path that does not exist
+// reaches the code under test as it would after a race with the disk.
+inline ModalAnswer::Answer chooseFile(const QString &path, int filterIndex = 0)
+{
+    return [path, filterIndex](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->selectNameFilter(dialog->nameFilters().at(filterIndex));
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        return true;
+    };
+}
+
+inline ModalAnswer::Answer cancelFileDialog()
+{
+    return [](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (dialog)
+            dialog->reject();
+        return dialog != nullptr;
+    };
+}
+
+template <typename T> T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+inline QAction *action(QObject *window, const char *name)
+{
+    return child<QAction>(window, name);
+}
+
+// Adds a PAC entry the way the user does: Add PAC, type the name, Return.
+inline void addPac(SampledexDialog &window, const QString &name)
+{
+    action(&window, "toolStripButtonAdd")->trigger();
+    auto *box = child<QLineEdit>(&window, "toolStripTextBoxAddFileName");
+    box->setText(name);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// A paint device that keeps the text painted on it and draws nothing, so a
+// test can read what a widget shows.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : size(size) {}
+    ~TextRecorder() override = default;
+
+    QStringList texts;
+
+    QPaintEngine *paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size.width();
+        case PdmHeight:
+            return size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList &texts;
+    };
+
+    QSize size;
+    mutable Engine engine{texts};
+};
+
+inline QStringList paintedTexts(QWidget *widget)
+{
+    TextRecorder recorder(widget->size());
+    widget->render(&recorder);
+    return recorder.texts;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+// One factory per test class, for the runner in main.cpp.
+std::unique_ptr<QObject> makeAboutTest();
+std::unique_ptr<QObject> makeMainWindowTest();
+std::unique_ptr<QObject> makeListEditingTest();
+std::unique_ptr<QObject> makeGridEditingTest();

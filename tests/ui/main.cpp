@@ -1,0 +1,34 @@
+#include <QApplication>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "UiTests.h"
+
+// Runs the one test class named by the first argument (every class without
+// one); the remaining arguments go to Qt Test.
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication application(argc, argv);
+
+    const std::map<std::string, std::function<std::unique_ptr<QObject>()>> classes{
+        {"AboutTest", makeAboutTest},
+        {"MainWindowTest", makeMainWindowTest},
+        {"ListEditingTest", makeListEditingTest},
+        {"GridEditingTest", makeGridEditingTest},
+    };
+    const bool named = argc > 1 && classes.count(argv[1]);
+    int status = 0;
+    for (const auto &[name, make] : classes) {
+        if (named && name != argv[1])
+            continue;
+        std::unique_ptr<QObject> test = make();
+        status |= QTest::qExec(test.get(), named ? argc - 1 : argc, named ? argv + 1 : argv);
+    }
+    return status;
+}
