@@ -602,7 +602,7 @@ void SampledexDialog::toolStripButtonRemove_Click()
         return;
     const int index = selectedIndex() >= 0 ? selectedIndex() : listBoxFiles->count() - 1;
     descriptor->removeSampledex(uint32_t(index));
-    delete listBoxFiles->takeItem(index);
+    delete takeListItem(index);
     if (listBoxFiles->count() > 0)
         selectIndex(std::min(index, listBoxFiles->count() - 1));
     else
@@ -639,7 +639,7 @@ void SampledexDialog::moveUpToolStripMenuItem_Click()
     const int index = selectedIndex();
     if (index <= 0)
         return;
-    listBoxFiles->insertItem(index - 1, listBoxFiles->takeItem(index));
+    listBoxFiles->insertItem(index - 1, takeListItem(index));
     descriptor->moveUp(uint32_t(index));
     selectIndex(index - 1);
 }
@@ -649,7 +649,7 @@ void SampledexDialog::moveDownToolStripMenuItem_Click()
     const int index = selectedIndex();
     if (index < 0 || index >= listBoxFiles->count() - 1)
         return;
-    listBoxFiles->insertItem(index + 1, listBoxFiles->takeItem(index));
+    listBoxFiles->insertItem(index + 1, takeListItem(index));
     descriptor->moveDown(uint32_t(index));
     selectIndex(index + 1);
 }
@@ -819,6 +819,21 @@ int SampledexDialog::selectedIndex() const
 void SampledexDialog::selectIndex(int index)
 {
     listBoxFiles->setCurrentRow(index);
+}
+
+// Left to itself the list would move the selection to a neighbour while the
+// item goes, and show that entry while list and descriptor still disagree.
+// The selection is left empty instead; the caller selects what comes next.
+QListWidgetItem *SampledexDialog::takeListItem(int index)
+{
+    QListWidgetItem *item = nullptr;
+    {
+        const QSignalBlocker blocker(listBoxFiles);
+        item = listBoxFiles->takeItem(index);
+        listBoxFiles->clearSelection();
+    }
+    listBox1_SelectedIndexChanged();
+    return item;
 }
 
 void SampledexDialog::emptyViews()

@@ -12,6 +12,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QMouseEvent;
 class QPainter;
@@ -87,6 +88,7 @@ private:
     // Helpers shared by the handlers.
     int selectedIndex() const;
     void selectIndex(int index);
+    QListWidgetItem *takeListItem(int index);
     void emptyViews();
     void resetAfterFailedLoad();
     void showAfterLoad(const QString &titleName);

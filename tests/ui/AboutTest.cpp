@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 // Stands in for the system's web browser.
-class UrlCatcher : public QObject {
+class UrlCatcher : public QObject
+{
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -21,7 +23,8 @@ public slots:
 
 } // namespace
 
-class AboutTest : public QObject {
+class AboutTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -30,9 +33,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QPoint>("position");
-        QTest::newRow("version") << "labelVersion" << "Sampledex v1.0\r\n" << QPoint(107, 15);
+        QTest::newRow("version") << "labelVersion"
+                                 << "Sampledex v1.0\r\n"
+                                 << QPoint(107, 15);
         QTest::newRow("author value") << "labelAuthorName" << SAMPLEDEX_AUTHOR_TEXT << QPoint(143, 40);
-        QTest::newRow("release value") << "labelReleaseDate" << "2018-05-03" << QPoint(143, 81);
+        QTest::newRow("release value") << "labelReleaseDate"
+                                       << "2018-05-03" << QPoint(143, 81);
     }
 
     void layout()
@@ -92,7 +98,8 @@ private slots:
         action(&window, "aboutToolStripMenuItem")->trigger();
         QVERIFY(answer.answered());
         QVERIFY(modal);
-        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("off by %1,%2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QString("off by %1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void escapeLeavesItOpenAndOkClosesIt()

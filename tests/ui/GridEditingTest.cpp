@@ -2,7 +2,8 @@
 
 #include "UiTestSupport.h"
 
-class GridEditingTest : public QObject {
+class GridEditingTest : public QObject
+{
     Q_OBJECT
 };
 

@@ -12,7 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 QStringList names(const QList<QAction *> &actions)
 {
@@ -24,7 +25,8 @@ QStringList names(const QList<QAction *> &actions)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -34,18 +36,25 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("File") << "fileToolStripMenuItem" << "File"
-                              << QStringList{"newToolStripMenuItem", "openToolStripMenuItem", "saveToolStripMenuItem",
-                                             "toolStripSeparator2", "generateDefaultToolStripMenuItem",
-                                             "toolStripSeparator1", "exitToolStripMenuItem"}
+        QTest::newRow("File") << "fileToolStripMenuItem"
+                              << "File"
+                              << QStringList{"newToolStripMenuItem",
+                                             "openToolStripMenuItem",
+                                             "saveToolStripMenuItem",
+                                             "toolStripSeparator2",
+                                             "generateDefaultToolStripMenuItem",
+                                             "toolStripSeparator1",
+                                             "exitToolStripMenuItem"}
                               << QStringList{"New", "Open", "Save", "", "Generate Default", "", "Exit"};
-        QTest::newRow("Help") << "helpToolStripMenuItem" << "Help" << QStringList{"aboutToolStripMenuItem"}
-                              << QStringList{"About"};
-        QTest::newRow("grid") << "contextMenuStripDetails" << ""
-                              << QStringList{"toolStripMenuItemAdd", "toolStripMenuItemRemove", "toolStripMenuItemSetID"}
+        QTest::newRow("Help") << "helpToolStripMenuItem"
+                              << "Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"About"};
+        QTest::newRow("grid") << "contextMenuStripDetails"
+                              << ""
+                              << QStringList{"toolStripMenuItemAdd", "toolStripMenuItemRemove",
+                                             "toolStripMenuItemSetID"}
                               << QStringList{"Add", "Remove", "Set to next ID"};
-        QTest::newRow("list") << "contextMenuStripMoveFile" << ""
-                              << QStringList{"moveUpToolStripMenuItem", "moveDownToolStripMenuItem"}
+        QTest::newRow("list") << "contextMenuStripMoveFile"
+                              << "" << QStringList{"moveUpToolStripMenuItem", "moveDownToolStripMenuItem"}
                               << QStringList{"Move up", "Move down"};
     }
 
@@ -93,8 +102,8 @@ private slots:
     {
         SampledexDialog window;
         auto *bar = child<QToolBar>(&window, "toolStrip1");
-        QCOMPARE(names(bar->actions()).mid(0, 3),
-                 (QStringList{"toolStripButtonAdd", "toolStripButtonRemove", "toolStripButtonCreateFromPac"}));
+        QCOMPARE(names(bar->actions()).mid(0, 3), (QStringList{"toolStripButtonAdd", "toolStripButtonRemove",
+                                                               "toolStripButtonCreateFromPac"}));
         const QStringList tips{"Add PAC", "Remove PAC", "Create from PAC"};
         for (int i = 0; i < 3; ++i) {
             auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(bar->actions().at(i)));
@@ -102,7 +111,8 @@ private slots:
             QCOMPARE(button->toolTip(), tips.at(i));
             QCOMPARE(button->size(), QSize(23, 22));
         }
-        QCOMPARE(bar->widgetForAction(bar->actions().at(3)), child<QLabel>(&window, "toolStripLabelDescription"));
+        QCOMPARE(bar->widgetForAction(bar->actions().at(3)),
+                 child<QLabel>(&window, "toolStripLabelDescription"));
         QCOMPARE(child<QLabel>(&window, "toolStripLabelDescription")->text(), "Description:");
         auto *description = child<QLineEdit>(&window, "toolStripTextBoxDescription");
         QCOMPARE(bar->widgetForAction(bar->actions().at(4)), description);
@@ -125,7 +135,8 @@ private slots:
     {
         SampledexDialog window;
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
-        const QStringList headers{"Sample ID", "Category", "SubID", "Loop", "Offset", "Start Loop", "EndLoop"};
+        const QStringList headers{"Sample ID", "Category",   "SubID",  "Loop",
+                                  "Offset",    "Start Loop", "EndLoop"};
         QCOMPARE(grid->columnCount(), 7);
         for (int column = 0; column < 7; ++column) {
             QCOMPARE(grid->horizontalHeaderItem(column)->text(), headers.at(column));
@@ -139,7 +150,8 @@ private slots:
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(grid->verticalHeader()->isVisible() || !window.isVisible());
-        QCOMPARE(child<QListWidget>(&window, "listBoxFiles")->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(child<QListWidget>(&window, "listBoxFiles")->selectionMode(),
+                 QAbstractItemView::SingleSelection);
     }
 
     void fileDialogs_data()
@@ -149,12 +161,14 @@ private slots:
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("saving");
-        QTest::newRow("open") << "openFileDialogSampledex" << "Load Sampledex File"
+        QTest::newRow("open") << "openFileDialogSampledex"
+                              << "Load Sampledex File"
                               << QStringList{"PRS (*.prs)", "BIN (*.bin)", "All files (*)"} << "prs" << false;
-        QTest::newRow("save") << "saveFileDialogSampledex" << "Save Sampledex File"
-                              << QStringList{"PRS (*.prs)", "BIN (*.bin)"} << "prs" << true;
-        QTest::newRow("import") << "openFileDialogImport" << "Import PAC File Details" << QStringList{"PAC (*.pac)"}
-                                << "pac" << false;
+        QTest::newRow("save") << "saveFileDialogSampledex"
+                              << "Save Sampledex File" << QStringList{"PRS (*.prs)", "BIN (*.bin)"} << "prs"
+                              << true;
+        QTest::newRow("import") << "openFileDialogImport"
+                                << "Import PAC File Details" << QStringList{"PAC (*.pac)"} << "pac" << false;
     }
 
     void fileDialogs()

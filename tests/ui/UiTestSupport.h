@@ -22,11 +22,13 @@
 // exec(). The answer returns false for a modal it does not expect, which is
 // then left for another answer. When nothing has been answered by the
 // deadline, every modal widget is closed, so the test fails instead of hanging.
-class ModalAnswer {
+class ModalAnswer
+{
 public:
     using Answer = std::function<bool(QWidget *modal)>;
 
-    explicit ModalAnswer(Answer answer, int deadlineMs = 10000) : answer(std::move(answer)), deadline(deadlineMs)
+    explicit ModalAnswer(Answer answer, int deadlineMs = 10000)
+        : answer(std::move(answer)), deadline(deadlineMs)
     {
         QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
         timer.start(10);
@@ -39,7 +41,8 @@ public:
 private:
     void poll()
     {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && answer(modal)) {
+        if (QWidget *modal = QApplication::activeModalWidget();
+            modal && modal->isVisible() && answer(modal)) {
             done = true;
             timer.stop();
         } else if (deadline.hasExpired()) {
@@ -131,7 +134,8 @@ inline void addPac(SampledexDialog &window, const QString &name)
 
 // A paint device that keeps the text painted on it and draws nothing, so a
 // test can read what a widget shows.
-class TextRecorder : public QPaintDevice {
+class TextRecorder : public QPaintDevice
+{
 public:
     explicit TextRecorder(QSize size) : size(size) {}
     ~TextRecorder() override = default;
@@ -165,7 +169,8 @@ protected:
     }
 
 private:
-    class Engine : public QPaintEngine {
+    class Engine : public QPaintEngine
+    {
     public:
         explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts(texts) {}
         bool begin(QPaintDevice *) override { return true; }
