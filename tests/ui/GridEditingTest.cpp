@@ -2,9 +2,369 @@
 
 #include "UiTestSupport.h"
 
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace
+{
+
+constexpr sampleDetails first{41, 3, 4, 2, 96, 10, 20}; // loop 2, stored offset 96
+constexpr sampleDetails second{7, 1, 1, 0, 128, 0, 0};
+constexpr sampleDetails third{8, 2, 0, 1, 160, 5, 6};
+
+bool same(const sampleDetails &a, const sampleDetails &b)
+{
+    return a.sampleID == b.sampleID && a.category == b.category && a.subID == b.subID && a.loop == b.loop &&
+           a.offset == b.offset && a.startLoop == b.startLoop && a.endLoop == b.endLoop;
+}
+
+char *toString(const sampleDetails &s)
+{
+    return qstrdup(qPrintable(QString("{%1 %2 %3 %4 %5 %6 %7}")
+                                  .arg(s.sampleID)
+                                  .arg(s.category)
+                                  .arg(s.subID)
+                                  .arg(s.loop)
+                                  .arg(s.offset)
+                                  .arg(s.startLoop)
+                                  .arg(s.endLoop)));
+}
+
+#define COMPARE_SAMPLE(actual, expected)                                                                     \
+    QVERIFY2(same(actual, expected),                                                                         \
+             qPrintable(QString("%1 != %2").arg(toString(actual), toString(expected))))
+
+// A shown window whose selected entry cave.pac holds the three samples above,
+// put into the descriptor directly so their offsets are not 0.
+class GridFixture
+{
+public:
+    GridFixture()
+    {
+        window.show();
+        QVERIFY2(QTest::qWaitForWindowExposed(&window), "window shown");
+        addPac(window, "cave.pac");
+        for (const sampleDetails &sample : {first, second, third})
+            window.model().addSampleDetail(0, uint32_t(window.model().getSampleDetailCount(0)), sample);
+        list()->clearSelection();
+        list()->setCurrentRow(0);
+    }
+
+    QListWidget *list() { return child<QListWidget>(&window, "listBoxFiles"); }
+    QTableWidget *grid() { return child<QTableWidget>(&window, "dataGridViewDetails"); }
+    QString label() { return child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text(); }
+    sampleDetails stored(int row) { return *window.model().getSampleDetail(0, uint32_t(row)); }
+
+    QStringList rowTexts(int row)
+    {
+        QStringList texts;
+        for (int column = 0; column < grid()->columnCount(); ++column) {
+            const QTableWidgetItem *item = grid()->item(row, column);
+            texts << (column == 3 ? (item->checkState() == Qt::Checked ? "ticked" : "cleared")
+                                  : item->text());
+        }
+        return texts;
+    }
+
+    // Types into a cell through its editor and commits with Return.
+    void type(int row, int column, const QString &text)
+    {
+        grid()->setCurrentCell(row, column);
+        grid()->editItem(grid()->item(row, column));
+        auto *editor = grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY2(editor, "the cell editor is open");
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid()->viewport()->findChild<QLineEdit *>()); // the commit is queued
+    }
+
+    void rightClick(QWidget *on, QPoint where)
+    {
+        QTest::mouseClick(on, Qt::RightButton, {}, where);
+        QTRY_VERIFY(menu()->isVisible());
+    }
+
+    void rightClickRow(int row)
+    {
+        rightClick(grid()->viewport(), grid()->visualItemRect(grid()->item(row, 1)).center());
+    }
+
+    // Chooses an item of the grid's menu, as after a right-click.
+    void choose(const char *item)
+    {
+        menu()->close();
+        action(&window, item)->trigger();
+    }
+
+    QMenu *menu() { return child<QMenu>(&window, "contextMenuStripDetails"); }
+
+    SampledexDialog window;
+};
+
+} // namespace
+
 class GridEditingTest : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void rowsShowTheStoredSamples()
+    {
+        GridFixture f;
+        QCOMPARE(f.grid()->rowCount(), 3);
+        QCOMPARE(f.rowTexts(0), (QStringList{"41", "3", "4", "ticked", "0", "10", "20"}));
+        QCOMPARE(f.rowTexts(1), (QStringList{"7", "1", "1", "cleared", "0", "0", "0"}));
+        QCOMPARE(f.label(), "Samples: 3");
+        // Filling is no edit: nothing was written back, the offsets are intact.
+        COMPARE_SAMPLE(f.stored(0), first);
+        COMPARE_SAMPLE(f.stored(2), third);
+    }
+
+    void acceptedEditsWriteTheWholeRow_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // what the cell editor let through
+        QTest::newRow("category") << 1 << "12"
+                                  << "12";
+        QTest::newRow("sub ID at its largest") << 2 << "255"
+                                               << "255";
+        QTest::newRow("sample ID cut at 4 characters") << 0 << "123456"
+                                                       << "1234";
+        QTest::newRow("sign and blanks") << 5 << " +77 "
+                                         << " +77 ";
+        QTest::newRow("largest signed 32-bit") << 6 << "2147483647"
+                                               << "2147483647";
+    }
+
+    void acceptedEditsWriteTheWholeRow()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        GridFixture f;
+        f.type(0, column, typed);
+
+        QCOMPARE(f.grid()->item(0, column)->text(), shown);
+        sampleDetails expected = first;
+        expected.offset = 0; // an edited row is written with offset 0
+        const uint32_t value = shown.trimmed().toUInt();
+        switch (column) {
+        case 0:
+            expected.sampleID = value;
+            break;
+        case 1:
+            expected.category = uint8_t(value);
+            break;
+        case 2:
+            expected.subID = uint8_t(value);
+            break;
+        case 5:
+            expected.startLoop = value;
+            break;
+        case 6:
+            expected.endLoop = value;
+            break;
+        }
+        COMPARE_SAMPLE(f.stored(0), expected); // loop 2 kept although untouched
+        COMPARE_SAMPLE(f.stored(1), second);
+    }
+
+    void rejectedEditsTellTheUserAndRestoreTheRow_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString notInteger = "Invalid value type. Integers expected.";
+        QTest::newRow("letters") << 1 << "abc" << notInteger;
+        QTest::newRow("empty cell") << 5 << "" << notInteger;
+        QTest::newRow("beyond signed 32-bit") << 6 << "2147483648" << notInteger;
+        QTest::newRow("inner blank") << 2 << "1 2" << notInteger;
+        QTest::newRow("category above 255")
+            << 1 << "256"
+            << "Value out of range. Category takes whole numbers from 0 to 255.";
+        QTest::newRow("negative sub ID") << 2 << "-1"
+                                         << "Value out of range. SubID takes whole numbers from 0 to 255.";
+        QTest::newRow("negative start loop")
+            << 5 << "-5"
+            << "Value out of range. Start Loop takes whole numbers from 0 to 2147483647.";
+    }
+
+    void rejectedEditsTellTheUserAndRestoreTheRow()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        GridFixture f;
+        const QStringList before = f.rowTexts(0);
+        QString shown;
+        ModalAnswer answer(pressOk(&shown));
+
+        f.type(0, column, typed);
+
+        QTRY_VERIFY(answer.answered());
+        QCOMPARE(shown, message);
+        QTRY_COMPARE(f.rowTexts(0), before);
+        COMPARE_SAMPLE(f.stored(0), first);
+    }
+
+    void tickingAndClearingTheBoxWritesOneAndZero()
+    {
+        GridFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(1, 3);
+        QTest::keyClick(f.grid(), Qt::Key_Space);
+        QCOMPARE(f.stored(1).loop, 1);
+        QCOMPARE(f.stored(1).offset, 0u);
+        f.grid()->setCurrentCell(0, 3);
+        QTest::keyClick(f.grid(), Qt::Key_Space);
+        QCOMPARE(f.stored(0).loop, 0);
+        QTest::keyClick(f.grid(), Qt::Key_Space);
+        QCOMPARE(f.stored(0).loop, 1);
+    }
+
+    void rightButtonReleaseSelectsTheRow()
+    {
+        GridFixture f;
+        f.grid()->setCurrentCell(0, 5);
+        f.rightClickRow(2);
+        QCOMPARE(f.grid()->currentRow(), 2);
+        QCOMPARE(f.grid()->currentColumn(), 0);
+        QCOMPARE(f.grid()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(f.grid()->selectionModel()->selectedRows().first().row(), 2);
+        f.menu()->close();
+
+        // On the column headers and below the rows the current cell stays.
+        f.rightClick(f.grid()->horizontalHeader(), QPoint(10, 5));
+        f.menu()->close();
+        f.rightClick(f.grid()->viewport(), QPoint(10, f.grid()->viewport()->height() - 5));
+        f.menu()->close();
+        QCOMPARE(f.grid()->currentRow(), 2);
+    }
+
+    void contextMenuFollowsTheListAndTheRows()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        auto *menu = child<QMenu>(&window, "contextMenuStripDetails");
+
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!menu->isEnabled());
+        menu->close();
+
+        addPac(window, "empty.pac");
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->isEnabled());
+        QVERIFY(action(&window, "toolStripMenuItemAdd")->isEnabled());
+        QVERIFY(!action(&window, "toolStripMenuItemRemove")->isEnabled());
+        QVERIFY(!action(&window, "toolStripMenuItemSetID")->isEnabled());
+        menu->close();
+    }
+
+    void addInsertsAZeroSampleBelowTheRightClickedRow()
+    {
+        GridFixture f;
+        f.rightClickRow(1);
+        f.choose("toolStripMenuItemAdd");
+        QCOMPARE(f.grid()->rowCount(), 4);
+        QCOMPARE(f.rowTexts(2), (QStringList{"0", "0", "0", "cleared", "0", "0", "0"}));
+        COMPARE_SAMPLE(f.stored(2), sampleDetails{});
+        COMPARE_SAMPLE(f.stored(3), third);
+        QCOMPARE(f.grid()->currentRow(), 1);
+        QCOMPARE(f.label(), "Samples: 4");
+    }
+
+    void addWithoutCurrentCellAppends()
+    {
+        GridFixture f;
+        f.grid()->setCurrentIndex(QModelIndex());
+        f.choose("toolStripMenuItemAdd");
+        QCOMPARE(f.window.model().getSampleDetailCount(0), 4);
+        COMPARE_SAMPLE(f.stored(3), sampleDetails{});
+        QCOMPARE(f.grid()->rowCount(), 4);
+    }
+
+    void addWithoutSelectedEntryIsRefused()
+    {
+        GridFixture f;
+        f.list()->clearSelection();
+        QString shown;
+        ModalAnswer answer(pressOk(&shown));
+        f.choose("toolStripMenuItemAdd");
+        QVERIFY(answer.answered());
+        QCOMPARE(shown, "Error adding sample detail. No PAC file selected.");
+        QCOMPARE(f.window.model().getSampleDetailCount(0), 3);
+        QCOMPARE(f.grid()->rowCount(), 3);
+    }
+
+    void removeTakesTheRightClickedRow()
+    {
+        GridFixture f;
+        f.rightClickRow(0);
+        f.choose("toolStripMenuItemRemove");
+        QCOMPARE(f.window.model().getSampleDetailCount(0), 2);
+        COMPARE_SAMPLE(f.stored(0), second);
+        QCOMPARE(f.rowTexts(0).first(), "7");
+        QCOMPARE(f.label(), "Samples: 2");
+        QTRY_COMPARE(paintedTexts(f.grid()->verticalHeader()), (QStringList{"0", "1"}));
+    }
+
+    void removeWithoutCurrentCellTakesTheLastRow()
+    {
+        GridFixture f;
+        f.grid()->setCurrentIndex(QModelIndex());
+        f.choose("toolStripMenuItemRemove");
+        QCOMPARE(f.window.model().getSampleDetailCount(0), 2);
+        COMPARE_SAMPLE(f.stored(1), second);
+    }
+
+    void removeWithoutSelectedEntryDoesNothing()
+    {
+        GridFixture f;
+        f.list()->clearSelection();
+        f.choose("toolStripMenuItemRemove");
+        QCOMPARE(f.window.model().getSampleDetailCount(0), 3);
+        QCOMPARE(f.grid()->rowCount(), 3);
+    }
+
+    void setToNextIdCountsOnFromTheHighest()
+    {
+        GridFixture f;
+        f.rightClickRow(1);
+        f.choose("toolStripMenuItemSetID");
+        QCOMPARE(f.grid()->item(1, 0)->text(), "42");
+        QCOMPARE(f.stored(1).sampleID, 42u);
+        f.rightClickRow(1);
+        f.choose("toolStripMenuItemSetID");
+        QCOMPARE(f.stored(1).sampleID, 43u);
+
+        f.grid()->setCurrentIndex(QModelIndex());
+        f.choose("toolStripMenuItemSetID");
+        QCOMPARE(f.stored(2).sampleID, 44u);
+    }
+
+    void manyRowsAreNumberedAndCounted()
+    {
+        GridFixture f;
+        for (int i = 0; i < 297; ++i)
+            f.window.model().addSampleDetail(0, 0, sampleDetails{});
+        f.list()->clearSelection();
+        f.list()->setCurrentRow(0);
+        QCOMPARE(f.grid()->rowCount(), 300);
+        QCOMPARE(f.label(), "Samples: 300");
+        f.grid()->scrollToBottom();
+        QTRY_VERIFY(paintedTexts(f.grid()->verticalHeader()).endsWith("299"));
+        f.grid()->scrollToTop();
+        QTRY_VERIFY(paintedTexts(f.grid()->verticalHeader()).startsWith("0"));
+    }
 };
 
 std::unique_ptr<QObject> makeGridEditingTest()
