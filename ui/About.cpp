@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace
-{
+namespace {
 
 const QString authorName = QStringLiteral(SAMPLEDEX_AUTHOR);
 const QString webAddress = QStringLiteral(SAMPLEDEX_URL);

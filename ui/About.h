@@ -8,8 +8,7 @@ class QPushButton;
 // The small frameless box naming the program, its version, author, web
 // address and release date beside the program's picture. It closes only by its
 // "Ok" button.
-class About : public QDialog
-{
+class About : public QDialog {
     Q_OBJECT
 
 public:

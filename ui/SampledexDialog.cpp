@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "ImageResources.h"
+#include "defaultimage.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -33,8 +34,7 @@
 #include <functional>
 #include <optional>
 
-namespace
-{
+namespace {
 
 const QString programName = QStringLiteral("Sampledex Manager");
 constexpr int nameLimit = 31; // the 32-byte name field keeps its closing zero
@@ -160,8 +160,7 @@ bool firstFilterChosen(const QFileDialog *dialog)
 }
 
 // Cell editors with the columns' typing limits.
-class CellDelegate : public QStyledItemDelegate
-{
+class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -182,8 +181,7 @@ public:
 };
 
 // Row header whose numbers are painted by the window, counted from 0.
-class RowNumberHeader : public QHeaderView
-{
+class RowNumberHeader : public QHeaderView {
 public:
     using NumberPainter = std::function<void(QPainter &, const QRect &, int)>;
 
@@ -203,7 +201,10 @@ protected:
         initStyleOptionForIndex(&option, logicalIndex);
         option.rect = rect;
         option.text.clear();
+        // The style restores the clip it found, which would hide the number.
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
         paintNumber(*painter, rect, logicalIndex);
     }
 
@@ -554,7 +555,14 @@ void SampledexDialog::saveToolStripMenuItem_Click()
     descriptor->saveSampledex(path.toLocal8Bit().constData(), firstFilterChosen(saveFileDialogSampledex));
 }
 
-void SampledexDialog::generateDefaultToolStripMenuItem_Click() {}
+void SampledexDialog::generateDefaultToolStripMenuItem_Click()
+{
+    const std::span<const uint8_t> image = defaultSampledexImage();
+    if (descriptor->loadSampledex(image.data(), uint32_t(image.size())))
+        showAfterLoad("Default");
+    else
+        resetAfterFailedLoad();
+}
 
 void SampledexDialog::exitToolStripMenuItem_Click()
 {

@@ -24,8 +24,7 @@ class QToolBar;
 // samples in the grid on the right, the File and Help menus and the tool bar
 // above. It owns the program's one descriptor; every command changes the
 // descriptor and then brings the two views in step with it.
-class SampledexDialog : public QMainWindow
-{
+class SampledexDialog : public QMainWindow {
     Q_OBJECT
 
 public:

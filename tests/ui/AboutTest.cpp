@@ -8,12 +8,10 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace
-{
+namespace {
 
 // Stands in for the system's web browser.
-class UrlCatcher : public QObject
-{
+class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -23,8 +21,7 @@ public slots:
 
 } // namespace
 
-class AboutTest : public QObject
-{
+class AboutTest : public QObject {
     Q_OBJECT
 
 private slots:

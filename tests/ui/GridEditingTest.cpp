@@ -7,8 +7,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 
-namespace
-{
+namespace {
 
 constexpr sampleDetails first{41, 3, 4, 2, 96, 10, 20}; // loop 2, stored offset 96
 constexpr sampleDetails second{7, 1, 1, 0, 128, 0, 0};
@@ -38,8 +37,7 @@ char *toString(const sampleDetails &s)
 
 // A shown window whose selected entry cave.pac holds the three samples above,
 // put into the descriptor directly so their offsets are not 0.
-class GridFixture
-{
+class GridFixture {
 public:
     GridFixture()
     {
@@ -107,8 +105,7 @@ public:
 
 } // namespace
 
-class GridEditingTest : public QObject
-{
+class GridEditingTest : public QObject {
     Q_OBJECT
 
 private slots:

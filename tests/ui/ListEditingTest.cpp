@@ -6,8 +6,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 
-namespace
-{
+namespace {
 
 QStringList listTexts(SampledexDialog &window)
 {
@@ -81,8 +80,7 @@ void rightPress(SampledexDialog &window, int row)
 
 } // namespace
 
-class ListEditingTest : public QObject
-{
+class ListEditingTest : public QObject {
     Q_OBJECT
 
 private slots:

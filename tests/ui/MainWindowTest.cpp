@@ -12,8 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace
-{
+namespace {
 
 QStringList names(const QList<QAction *> &actions)
 {
@@ -25,8 +24,7 @@ QStringList names(const QList<QAction *> &actions)
 
 } // namespace
 
-class MainWindowTest : public QObject
-{
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -259,6 +257,14 @@ private slots:
             action(&window, "toolStripMenuItemAdd")->trigger();
         QHeaderView *header = child<QTableWidget>(&window, "dataGridViewDetails")->verticalHeader();
         QTRY_COMPARE(paintedTexts(header), (QStringList{"0", "1", "2"}));
+        // The number is really drawn, not only asked for: the section shows ink.
+        const QImage picture = header->viewport()->grab().toImage();
+        const QRect section(0, header->sectionViewportPosition(1), header->width(), header->sectionSize(1));
+        bool ink = false;
+        for (int y = section.top(); y <= section.bottom(); ++y)
+            for (int x = section.left(); x <= section.right(); ++x)
+                ink = ink || picture.pixelColor(x, y).lightness() < 96;
+        QVERIFY(ink);
     }
 
     void errorsShowACriticalBoxWithoutOwnerOrTitle()

@@ -22,8 +22,7 @@
 // exec(). The answer returns false for a modal it does not expect, which is
 // then left for another answer. When nothing has been answered by the
 // deadline, every modal widget is closed, so the test fails instead of hanging.
-class ModalAnswer
-{
+class ModalAnswer {
 public:
     using Answer = std::function<bool(QWidget *modal)>;
 
@@ -134,8 +133,7 @@ inline void addPac(SampledexDialog &window, const QString &name)
 
 // A paint device that keeps the text painted on it and draws nothing, so a
 // test can read what a widget shows.
-class TextRecorder : public QPaintDevice
-{
+class TextRecorder : public QPaintDevice {
 public:
     explicit TextRecorder(QSize size) : size(size) {}
     ~TextRecorder() override = default;
@@ -169,8 +167,7 @@ protected:
     }
 
 private:
-    class Engine : public QPaintEngine
-    {
+    class Engine : public QPaintEngine {
     public:
         explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts(texts) {}
         bool begin(QPaintDevice *) override { return true; }
