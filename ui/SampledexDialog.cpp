@@ -126,6 +126,21 @@ QTableWidgetItem *loopItem(uint16_t value)
     return item;
 }
 
+// Which of `filters` the dialog reports as chosen. It names a filter by its
+// label alone, since it hides the patterns.
+qsizetype filterIndex(const QStringList &filters, const QString &chosen)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + " ("))
+            return i;
+    return -1;
+}
+
+bool firstFilterChosen(const QFileDialog *dialog)
+{
+    return filterIndex(dialog->nameFilters(), dialog->selectedNameFilter()) == 0;
+}
+
 QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                         std::initializer_list<FileFilter> filters, QFileDialog::AcceptMode mode)
 {
@@ -147,16 +162,11 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
     // A name typed without an extension gets the chosen filter's one.
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
                      [dialog, nameFilters, extensions](const QString &f) {
-                         const qsizetype index = nameFilters.indexOf(f);
+                         const qsizetype index = filterIndex(nameFilters, f);
                          if (index >= 0 && extensions[index] != "*")
                              dialog->setDefaultSuffix(extensions[index]);
                      });
     return dialog;
-}
-
-bool firstFilterChosen(const QFileDialog *dialog)
-{
-    return dialog->selectedNameFilter() == dialog->nameFilters().first();
 }
 
 // Cell editors with the columns' typing limits.

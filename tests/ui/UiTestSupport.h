@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,8 +22,8 @@
 
 // Answers a modal widget from a timer while the code under test sits in its
 // exec(). The answer returns false for a modal it does not expect, which is
-// then left for another answer. When nothing has been answered by the
-// deadline, every modal widget is closed, so the test fails instead of hanging.
+// then left for another answer. At the deadline every modal widget still open
+// is closed, so a test fails instead of hanging.
 class ModalAnswer {
 public:
     using Answer = std::function<bool(QWidget *modal)>;
@@ -38,12 +40,13 @@ public:
     bool answered() const { return done; }
 
 private:
+    // Keeps watching after the answer too: a modal still open at the deadline
+    // (say one that the answer did not close) is closed as well.
     void poll()
     {
-        if (QWidget *modal = QApplication::activeModalWidget();
-            modal && modal->isVisible() && answer(modal)) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!done && modal && modal->isVisible() && answer(modal)) {
             done = true;
-            timer.stop();
         } else if (deadline.hasExpired()) {
             timer.stop();
             closeEveryModal();
@@ -83,18 +86,26 @@ inline ModalAnswer::Answer pressOk(QString *text = nullptr)
     };
 }
 
-// Chooses `path` with the filter at `filterIndex` in the next file dialog.
-// The dialog is closed as accepted directly, so a path that does not exist
-// reaches the code under test as it would after a race with the disk.
+// Picks the filter at `filterIndex` in the dialog's file type box and types
+// `path` into its name box, as the user does, then confirms. A path that is
+// not a file (missing, a folder) cannot be confirmed in an open dialog; it is
+// handed over as after a race with the disk.
 inline ModalAnswer::Answer chooseFile(const QString &path, int filterIndex = 0)
 {
     return [path, filterIndex](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog)
             return false;
-        dialog->selectNameFilter(dialog->nameFilters().at(filterIndex));
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        while (types->currentIndex() < filterIndex)
+            QTest::keyClick(types, Qt::Key_Down);
+        while (types->currentIndex() > filterIndex)
+            QTest::keyClick(types, Qt::Key_Up);
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(path);
+        if (dialog->acceptMode() == QFileDialog::AcceptSave || QFileInfo(path).isFile())
+            static_cast<QDialog *>(dialog)->accept();
+        else
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
         return true;
     };
 }

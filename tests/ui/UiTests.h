@@ -9,3 +9,4 @@ std::unique_ptr<QObject> makeAboutTest();
 std::unique_ptr<QObject> makeMainWindowTest();
 std::unique_ptr<QObject> makeListEditingTest();
 std::unique_ptr<QObject> makeGridEditingTest();
+std::unique_ptr<QObject> makeFileCommandsTest();

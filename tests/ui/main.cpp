@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,8 +21,13 @@ int main(int argc, char *argv[])
         {"MainWindowTest", makeMainWindowTest},
         {"ListEditingTest", makeListEditingTest},
         {"GridEditingTest", makeGridEditingTest},
+        {"FileCommandsTest", makeFileCommandsTest},
     };
-    const bool named = argc > 1 && classes.count(argv[1]);
+    const bool named = argc > 1 && argv[1][0] != '-';
+    if (named && !classes.count(argv[1])) {
+        std::fprintf(stderr, "no test class %s\n", argv[1]);
+        return 2;
+    }
     int status = 0;
     for (const auto &[name, make] : classes) {
         if (named && name != argv[1])

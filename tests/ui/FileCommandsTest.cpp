@@ -1,0 +1,471 @@
+#include "UiTests.h"
+
+#include "ErrorCollector.h"
+#include "UiTestSupport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+enum Filter { PRS, BIN, AllFiles };
+
+QStringList listTexts(SampledexDialog &window)
+{
+    QStringList texts;
+    auto *list = child<QListWidget>(&window, "listBoxFiles");
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+int selectedRow(SampledexDialog &window)
+{
+    const QList<QListWidgetItem *> selected = child<QListWidget>(&window, "listBoxFiles")->selectedItems();
+    return selected.isEmpty() ? -1 : child<QListWidget>(&window, "listBoxFiles")->row(selected.first());
+}
+
+int gridRows(SampledexDialog &window)
+{
+    return child<QTableWidget>(&window, "dataGridViewDetails")->rowCount();
+}
+
+QString descriptionBox(SampledexDialog &window)
+{
+    return child<QLineEdit>(&window, "toolStripTextBoxDescription")->text();
+}
+
+sampleDescription entry(const char *name, std::vector<sampleDetails> details = {})
+{
+    sampleDescription made;
+    std::strncpy(made.fileName, name, sizeof made.fileName - 1);
+    made.details = std::move(details);
+    return made;
+}
+
+// A descriptor file written by the model itself.
+QString descriptorFile(const QTemporaryDir &dir, const QString &name, int entries, bool compressed)
+{
+    sampledex model;
+    model.setDescription("Cave and boss sounds");
+    for (int i = 0; i < entries; ++i)
+        model.addSampledex(entry(qPrintable(QString("area%1.pac").arg(i)), {{uint32_t(i), 3, 1, 1, 0, 5, 9}}),
+                           uint32_t(i));
+    const QString path = dir.filePath(name);
+    model.saveSampledex(path.toLocal8Bit().constData(), compressed);
+    return path;
+}
+
+// Names and samples byte for byte, for comparing whole descriptors.
+QByteArray entryBytes(const std::vector<sampleDescription> &entries)
+{
+    QByteArray bytes;
+    for (const sampleDescription &e : entries) {
+        bytes.append(e.fileName, sizeof e.fileName);
+        bytes.append(reinterpret_cast<const char *>(e.details.data()),
+                     qsizetype(e.details.size() * sizeof(sampleDetails)));
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A PAC archive whose items carry these payload lengths.
+QByteArray pacArchive(std::initializer_list<uint32_t> lengths)
+{
+    QByteArray archive;
+    for (uint32_t length : lengths) {
+        QByteArray item(int((length + 32 + 31) / 32 * 32), '\x55');
+        for (int i = 0; i < 4; ++i)
+            item[28 + i] = char(length >> (8 * i));
+        archive += item;
+    }
+    return archive;
+}
+
+// Whether the model can write PRS files in this build.
+bool prsAvailable()
+{
+    QTemporaryDir dir;
+    ErrorCollector errors;
+    sampledex model;
+    model.saveSampledex(dir.filePath("probe.prs").toLocal8Bit().constData(), true);
+    return errors.messages.empty();
+}
+
+void open(SampledexDialog &window, const QString &path, Filter filter)
+{
+    ModalAnswer answer(chooseFile(path, filter));
+    action(&window, "openToolStripMenuItem")->trigger();
+    QVERIFY(answer.answered());
+}
+
+void save(SampledexDialog &window, const QString &path, Filter filter)
+{
+    ModalAnswer answer(chooseFile(path, filter));
+    action(&window, "saveToolStripMenuItem")->trigger();
+    QVERIFY(answer.answered());
+}
+
+void import(SampledexDialog &window, const QString &path)
+{
+    ModalAnswer answer(chooseFile(path));
+    action(&window, "toolStripButtonCreateFromPac")->trigger();
+    QVERIFY(answer.answered());
+}
+
+bool saveEnabledAfterPressingFile(SampledexDialog &window)
+{
+    auto *bar = window.menuBar();
+    auto *file = child<QMenu>(&window, "fileToolStripMenuItem");
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    const bool enabled = action(&window, "saveToolStripMenuItem")->isEnabled();
+    file->close();
+    return enabled;
+}
+
+void verifyResetState(SampledexDialog &window)
+{
+    QCOMPARE(window.model().getPacCount(), 0);
+    QCOMPARE(window.model().getDescription(), "");
+    QCOMPARE(listTexts(window), QStringList());
+    QCOMPARE(gridRows(window), 0);
+    QCOMPARE(window.windowTitle(), "Sampledex Manager");
+    QCOMPARE(descriptionBox(window), QString());
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openShowsTheFileAndNamesItInTheTitle_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("twelve, PRS") << 12 << true << "Sampledex Manager - sounds.prs : 12 files";
+        QTest::newRow("one, plain") << 1 << false << "Sampledex Manager - sounds.prs : 1 files";
+        QTest::newRow("none") << 0 << false << "Sampledex Manager - sounds.prs : 0 files";
+    }
+
+    void openShowsTheFileAndNamesItInTheTitle()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, compressed);
+        QFETCH(QString, title);
+        if (compressed && !prsAvailable())
+            QSKIP("the PRS codec is not in this build");
+        QTemporaryDir dir;
+        // The chosen filter decides the form, whatever the file is called.
+        const QString path = descriptorFile(dir, "sounds.prs", entries, compressed);
+        SampledexDialog window;
+        open(window, path, compressed ? PRS : AllFiles);
+
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(window.model().getPacCount(), entries);
+        QCOMPARE(listTexts(window).size(), entries);
+        QCOMPARE(selectedRow(window), entries ? 0 : -1);
+        QCOMPARE(gridRows(window), entries ? 1 : 0);
+        QCOMPARE(descriptionBox(window), "Cave and boss sounds");
+    }
+
+    void failedLoadsLeaveTheResetState_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTemporaryDir dir; // only names are taken here; the files are made in the test
+        QTest::newRow("missing file") << "missing.bin" << int(BIN);
+        QTest::newRow("wrong magic") << "magic.bin" << int(BIN);
+        QTest::newRow("truncated") << "truncated.bin" << int(BIN);
+        QTest::newRow("PRS file opened as plain") << "packed.prs" << int(AllFiles);
+        QTest::newRow("plain file opened as PRS") << "plain.bin" << int(PRS);
+        QTest::newRow("a folder") << "folder.bin" << int(BIN);
+        QTest::newRow("unreadable") << "locked.bin" << int(BIN);
+    }
+
+    void failedLoadsLeaveTheResetState()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QByteArray plain = readFile(descriptorFile(dir, "good.bin", 3, false));
+        if (name == "magic.bin")
+            writeFile(path, QByteArray("XDEX") + plain.mid(4));
+        else if (name == "truncated.bin")
+            writeFile(path, plain.left(plain.size() / 2));
+        else if (name == "packed.prs")
+            descriptorFile(dir, name, 3, true);
+        else if (name == "plain.bin")
+            writeFile(path, plain);
+        else if (name == "folder.bin")
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else if (name == "locked.bin") {
+            writeFile(path, plain);
+            QFile::setPermissions(path, QFileDevice::Permissions());
+            if (QFile(path).open(QIODevice::ReadOnly))
+                QSKIP("this user reads files without read permission");
+        }
+
+        ErrorCollector errors;
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        QCOMPARE(window.model().getPacCount(), 26);
+        open(window, path, Filter(filter));
+        verifyResetState(window);
+    }
+
+    void savingAndOpeningAgainGivesTheSameDescriptor_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("PRS") << int(PRS) << "sounds.prs";
+        QTest::newRow("BIN") << int(BIN) << "sounds.bin";
+    }
+
+    void savingAndOpeningAgainGivesTheSameDescriptor()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, fileName);
+        if (filter == PRS && !prsAvailable())
+            QSKIP("the PRS codec is not in this build");
+        QTemporaryDir dir;
+        SampledexDialog window;
+        addPac(window, "cave.pac");
+        addPac(window, "boss01.pac");
+        window.model().addSampleDetail(0, 0, {41, 3, 4, 2, 0, 10, 20});
+        window.model().addSampleDetail(1, 0, {7, 1, 1, 1, 0, 0, 0});
+        auto *description = child<QLineEdit>(&window, "toolStripTextBoxDescription");
+        description->selectAll();
+        QTest::keyClicks(description, "Typed description");
+
+        // Typed without an extension: the chosen filter's one is added.
+        save(window, dir.filePath("sounds"), Filter(filter));
+        QVERIFY2(QFile::exists(dir.filePath(fileName)), qPrintable(QDir(dir.path()).entryList().join(",")));
+        QCOMPARE(window.windowTitle(), "Sampledex Manager"); // saving leaves the title
+
+        SampledexDialog reopened;
+        open(reopened, dir.filePath(fileName), Filter(filter));
+        QCOMPARE(listTexts(reopened), (QStringList{"cave.pac", "boss01.pac"}));
+        QCOMPARE(reopened.model().getDescription(), "Typed description");
+        QCOMPARE(entryBytes(reopened.model().entries()), entryBytes(window.model().entries()));
+    }
+
+    void saveAsksBeforeReplacingAFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.bin");
+        writeFile(path, "old");
+        SampledexDialog window;
+        addPac(window, "cave.pac");
+        ModalAnswer choose(chooseFile(path, BIN));
+        QString question;
+        ModalAnswer refuse([&question](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+            // Refused, the save dialog stays open for another name; leave it.
+            QTimer::singleShot(0,
+                               [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
+            return true;
+        });
+        action(&window, "saveToolStripMenuItem")->trigger();
+        QVERIFY(choose.answered());
+        QVERIFY(refuse.answered());
+        QVERIFY2(question.contains("kept.bin"), qPrintable(question));
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    void saveIsEnabledOnlyWithEntries()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!saveEnabledAfterPressingFile(window));
+        addPac(window, "cave.pac");
+        QVERIFY(saveEnabledAfterPressingFile(window));
+        action(&window, "newToolStripMenuItem")->trigger();
+        QVERIFY(!saveEnabledAfterPressingFile(window));
+    }
+
+    void generateDefaultLoadsTheBuiltInDescriptor()
+    {
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
+        QCOMPARE(listTexts(window).size(), 26);
+        QCOMPARE(selectedRow(window), 0);
+        QCOMPARE(gridRows(window), window.model().getSampleDetailCount(0));
+        QCOMPARE(child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text(),
+                 QString("Samples: %1").arg(gridRows(window)));
+
+        addPac(window, "extra.pac"); // the title keeps the count of the moment
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
+    }
+
+    void newStartsAgain()
+    {
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        child<QLineEdit>(&window, "toolStripTextBoxDescription")->setText("New Sampledex");
+        action(&window, "newToolStripMenuItem")->trigger();
+        QCOMPARE(window.windowTitle(), "Sampledex Manager");
+        QCOMPARE(window.model().getPacCount(), 0);
+        QCOMPARE(window.model().getDescription(), "New Sampledex");
+        QCOMPARE(descriptionBox(window), "New Sampledex");
+        QCOMPARE(listTexts(window), QStringList());
+        QCOMPARE(gridRows(window), 0);
+        QCOMPARE(child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text(), "Samples: 0");
+    }
+
+    void longerDescriptionsFromAFileAreShownWholeAndKept()
+    {
+        QTemporaryDir dir;
+        sampledex model;
+        const QByteArray longText = "A description of thirty-nine bytes ...";
+        const QByteArray latin1 = "Caf\xe9 sounds"; // not UTF-8: kept byte for byte
+        for (const QByteArray &description : {longText, latin1}) {
+            model.setDescription(description.constData());
+            const QString path = dir.filePath("described.bin");
+            model.saveSampledex(path.toLocal8Bit().constData(), false);
+            SampledexDialog window;
+            open(window, path, BIN);
+            QCOMPARE(QByteArray(window.model().getDescription()), description);
+            QCOMPARE(descriptionBox(window), QString::fromLocal8Bit(description));
+        }
+        SampledexDialog window;
+        model.setDescription(longText.constData());
+        model.saveSampledex(dir.filePath("long.bin").toLocal8Bit().constData(), false);
+        open(window, dir.filePath("long.bin"), BIN);
+        auto *box = child<QLineEdit>(&window, "toolStripTextBoxDescription");
+        box->end(false);
+        QTest::keyClick(box, Qt::Key_X);
+        QCOMPARE(box->text(), QString(longText)); // no typing beyond the limit
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QString(longText.chopped(1))); // but shortening works
+    }
+
+    void cancellingTheDialogsChangesNothing()
+    {
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        const QByteArray before = entryBytes(window.model().entries());
+        for (const char *command :
+             {"openToolStripMenuItem", "saveToolStripMenuItem", "toolStripButtonCreateFromPac"}) {
+            ModalAnswer answer(cancelFileDialog());
+            action(&window, command)->trigger();
+            QVERIFY(answer.answered());
+        }
+        QCOMPARE(entryBytes(window.model().entries()), before);
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
+    }
+
+    void exitClosesTheWindow()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "exitToolStripMenuItem")->trigger();
+        QVERIFY(!window.isVisible());
+    }
+
+    void createFromPacAddsANewArchiveBelowTheSelection()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("boss01.pac"), pacArchive({100, 4000, 10}));
+        SampledexDialog window;
+        addPac(window, "cave.pac");
+        addPac(window, "town.pac");
+        child<QListWidget>(&window, "listBoxFiles")->setCurrentRow(0);
+
+        import(window, dir.filePath("boss01.pac"));
+
+        QCOMPARE(listTexts(window), (QStringList{"cave.pac", "boss01.pac", "town.pac"}));
+        QCOMPARE(selectedRow(window), 1);
+        QCOMPARE(gridRows(window), 3);
+        QCOMPARE(child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text(), "Samples: 3");
+        QCOMPARE(window.model().getSampleDetail(1, 2)->offset, 4192u);
+    }
+
+    void createFromPacIntoAnEmptyList()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("boss01.pac"), pacArchive({10, 10}));
+        SampledexDialog window;
+        import(window, dir.filePath("boss01.pac"));
+        QCOMPARE(listTexts(window), QStringList{"boss01.pac"});
+        QCOMPARE(selectedRow(window), 0);
+        QCOMPARE(gridRows(window), 2);
+    }
+
+    void createFromPacForAListedNamePadsItAndKeepsTheSelection()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("cave.pac"), pacArchive({10, 10, 10, 10}));
+        SampledexDialog window;
+        addPac(window, "cave.pac");
+        window.model().addSampleDetail(0, 0, {5, 3, 0, 1, 64, 10, 20});
+        addPac(window, "town.pac");
+
+        import(window, dir.filePath("cave.pac"));
+        QCOMPARE(listTexts(window), (QStringList{"cave.pac", "town.pac"}));
+        QCOMPARE(selectedRow(window), 1);
+        QCOMPARE(window.model().getSampleDetailCount(0), 4);
+        QCOMPARE(gridRows(window), 0); // town.pac is still shown
+
+        child<QListWidget>(&window, "listBoxFiles")->setCurrentRow(0);
+        import(window, dir.filePath("cave.pac"));
+        QCOMPARE(gridRows(window), 4);
+    }
+
+    void failedCreateFromPacRefillsTheGrid()
+    {
+        QTemporaryDir dir;
+        ErrorCollector errors;
+        SampledexDialog window;
+        addPac(window, "cave.pac");
+        window.model().addSampleDetail(0, 0, sampleDetails{});
+        import(window, dir.filePath("gone.pac"));
+        QCOMPARE(errors.messages, std::vector<std::string>{"Error loading file: Unable to load PAC file"});
+        QCOMPARE(listTexts(window), QStringList{"cave.pac"});
+        QCOMPARE(gridRows(window), 1); // refilled from the descriptor
+    }
+
+    void createFromPacListsTheStoredName()
+    {
+        QTemporaryDir dir;
+        const QString name = QString(40, 'L') + ".pac";
+        writeFile(dir.filePath(name), pacArchive({10}));
+        SampledexDialog window;
+        import(window, dir.filePath(name));
+        QCOMPARE(listTexts(window), QStringList{name.left(31)});
+    }
+};
+
+std::unique_ptr<QObject> makeFileCommandsTest()
+{
+    return std::make_unique<FileCommandsTest>();
+}
+
+#include "FileCommandsTest.moc"
