@@ -286,8 +286,10 @@ private slots:
             question = box->text();
             box->button(QMessageBox::No)->click();
             // Refused, the save dialog stays open for another name; leave it.
-            QTimer::singleShot(0,
-                               [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
+            QTimer::singleShot(0, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
             return true;
         });
         action(&window, "saveToolStripMenuItem")->trigger();
