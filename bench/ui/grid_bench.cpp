@@ -1,6 +1,6 @@
 // Filling the sample grid with 10,000 rows through the real window, against
-// the bare cost of making the same table items and against a plain table
-// filled row by row with its signals on, in the same run.
+// the bare cost of making the same kinds of table items and against a plain
+// table filled with them row by row with its signals on, in the same run.
 #include "SampledexDialog.h"
 
 #include <QAction>
@@ -50,13 +50,24 @@ void BM_DisplayDetails(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * rowCount);
 }
 
+// The same kind of Loop cell the window makes.
+QTableWidgetItem *checkItem(bool ticked)
+{
+    auto *item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    item->setData(Qt::UserRole, uint(ticked));
+    return item;
+}
+
 void BM_ItemsOnly(benchmark::State &state)
 {
     for (auto _ : state) {
         std::vector<QTableWidgetItem *> items;
         items.reserve(rowCount * columnCount);
         for (int i = 0; i < rowCount * columnCount; ++i)
-            items.push_back(new QTableWidgetItem(QString::number(i)));
+            items.push_back(i % columnCount == 3 ? checkItem(i % 2)
+                                                 : new QTableWidgetItem(QString::number(i)));
         for (QTableWidgetItem *item : items)
             delete item;
     }
@@ -72,7 +83,9 @@ void BM_PlainTableRowByRow(benchmark::State &state)
         for (int row = 0; row < rowCount; ++row) {
             table.insertRow(row);
             for (int column = 0; column < columnCount; ++column)
-                table.setItem(row, column, new QTableWidgetItem(QString::number(row)));
+                table.setItem(row, column,
+                              column == 3 ? checkItem(row % 3 == 0)
+                                          : new QTableWidgetItem(QString::number(row)));
         }
         QApplication::processEvents();
     }
