@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyleOptionHeader>
@@ -341,6 +342,53 @@ void SampledexDialog::buildGrid()
         if (columns[size_t(column)].width)
             grid->setColumnWidth(column, columns[size_t(column)].width);
     grid->setColumnHidden(Offset, true);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    buildFrozenColumn();
+}
+
+// Sample ID stays in place while the other columns scroll sideways beneath
+// it: a second view of the same cells, showing only that column, lies over the
+// grid's first column and scrolls up and down with it.
+void SampledexDialog::buildFrozenColumn()
+{
+    QTableWidget *grid = dataGridViewDetails;
+    frozenSampleID = new QTableView(grid);
+    frozenSampleID->setObjectName("frozenSampleID");
+    frozenSampleID->setModel(grid->model());
+    frozenSampleID->setSelectionModel(grid->selectionModel());
+    frozenSampleID->setItemDelegate(grid->itemDelegate());
+    frozenSampleID->setSelectionBehavior(grid->selectionBehavior());
+    frozenSampleID->setSelectionMode(grid->selectionMode());
+    frozenSampleID->setEditTriggers(grid->editTriggers());
+    frozenSampleID->setContextMenuPolicy(Qt::PreventContextMenu);
+    frozenSampleID->setFocusPolicy(Qt::NoFocus);
+    frozenSampleID->setFrameShape(QFrame::NoFrame);
+    frozenSampleID->verticalHeader()->hide();
+    frozenSampleID->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozenSampleID->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    frozenSampleID->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozenSampleID->horizontalHeader()->setHighlightSections(false);
+    frozenSampleID->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozenSampleID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int column = 0; column < ColumnCount; ++column)
+        frozenSampleID->setColumnHidden(column, column != SampleID);
+    frozenSampleID->setColumnWidth(SampleID, grid->columnWidth(SampleID));
+    grid->viewport()->stackUnder(frozenSampleID);
+
+    connect(frozenSampleID->verticalScrollBar(), &QScrollBar::valueChanged, grid->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, frozenSampleID->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this,
+            &SampledexDialog::placeFrozenColumn);
+}
+
+void SampledexDialog::placeFrozenColumn()
+{
+    QTableWidget *grid = dataGridViewDetails;
+    frozenSampleID->setGeometry(grid->verticalHeader()->width() + grid->frameWidth(), grid->frameWidth(),
+                                grid->columnWidth(SampleID),
+                                grid->viewport()->height() + grid->horizontalHeader()->height());
 }
 
 void SampledexDialog::buildContextMenus()
@@ -437,9 +485,9 @@ void SampledexDialog::connectHandlers()
             &SampledexDialog::dataGridViewDetails_RowsRemoved);
 
     for (QObject *watched : std::initializer_list<QObject *>{
-             menuBar(), listBoxFiles->viewport(), dataGridViewDetails->viewport(),
-             dataGridViewDetails->verticalHeader(), dataGridViewDetails->horizontalHeader(),
-             toolStripTextBoxAddFileName})
+             menuBar(), listBoxFiles->viewport(), dataGridViewDetails, dataGridViewDetails->viewport(),
+             frozenSampleID->viewport(), dataGridViewDetails->verticalHeader(),
+             dataGridViewDetails->horizontalHeader(), toolStripTextBoxAddFileName})
         watched->installEventFilter(this);
 }
 
@@ -456,8 +504,13 @@ bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
         return filterListEvent(event);
     if (watched == toolStripTextBoxAddFileName)
         return filterAddFileNameEvent(event);
-    if (watched == dataGridViewDetails->viewport() && event->type() == QEvent::Paint)
-        paintBelowRows();
+    if (event->type() == QEvent::Resize &&
+        (watched == dataGridViewDetails || watched == dataGridViewDetails->verticalHeader()))
+        placeFrozenColumn();
+    if (watched == dataGridViewDetails)
+        return false;
+    if (event->type() == QEvent::Paint)
+        paintBelowRows(static_cast<QTableView *>(watched->parent()));
     return filterGridEvent(watched, event);
 }
 
@@ -491,7 +544,8 @@ bool SampledexDialog::filterGridEvent(QObject *watched, QEvent *event)
         dataGridViewDetails_MouseDown();
     if (event->type() == QEvent::MouseButtonRelease) {
         const int y = mouse.position().toPoint().y();
-        const int row = watched == dataGridViewDetails->viewport() ? dataGridViewDetails->rowAt(y)
+        const int row = watched == dataGridViewDetails->viewport() || watched == frozenSampleID->viewport()
+                            ? dataGridViewDetails->rowAt(y)
                         : watched == dataGridViewDetails->verticalHeader()
                             ? dataGridViewDetails->verticalHeader()->logicalIndexAt(y)
                             : -1;
@@ -519,11 +573,11 @@ bool SampledexDialog::filterAddFileNameEvent(QEvent *event)
 }
 
 // The area of the grid that holds no cells shows the menu bar's colour.
-void SampledexDialog::paintBelowRows()
+void SampledexDialog::paintBelowRows(QTableView *view)
 {
-    QWidget *viewport = dataGridViewDetails->viewport();
-    const QHeaderView *across = dataGridViewDetails->horizontalHeader();
-    const QHeaderView *down = dataGridViewDetails->verticalHeader();
+    QWidget *viewport = view->viewport();
+    const QHeaderView *across = view->horizontalHeader();
+    const QHeaderView *down = view->verticalHeader();
     const QRect cells(0, 0, across->length() - across->offset(), down->length() - down->offset());
     QPainter painter(viewport);
     painter.setClipRegion(QRegion(viewport->rect()).subtracted(cells));

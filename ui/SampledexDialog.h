@@ -16,6 +16,7 @@ class QListWidgetItem;
 class QMenu;
 class QMouseEvent;
 class QPainter;
+class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QToolBar;
@@ -43,6 +44,8 @@ private:
     void buildToolBar();
     void buildList();
     void buildGrid();
+    void buildFrozenColumn();
+    void placeFrozenColumn();
     void buildContextMenus();
     void buildDialogs();
     void buildLayout();
@@ -101,7 +104,7 @@ private:
     bool filterListEvent(QEvent *event);
     bool filterGridEvent(QObject *watched, QEvent *event);
     bool filterAddFileNameEvent(QEvent *event);
-    void paintBelowRows();
+    void paintBelowRows(QTableView *view);
 
     std::unique_ptr<sampledex> descriptor;
 
@@ -124,6 +127,7 @@ private:
     QGridLayout *tableLayoutPanel1 = nullptr;
     QListWidget *listBoxFiles = nullptr;
     QTableWidget *dataGridViewDetails = nullptr;
+    QTableView *frozenSampleID = nullptr;
     QLabel *toolStripStatusLabelSampleCount = nullptr;
 
     QMenu *contextMenuStripDetails = nullptr;

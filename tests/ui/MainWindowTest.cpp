@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -265,6 +266,28 @@ private slots:
             for (int x = section.left(); x <= section.right(); ++x)
                 ink = ink || picture.pixelColor(x, y).lightness() < 96;
         QVERIFY(ink);
+    }
+
+    void sampleIdStaysWhileTheOtherColumnsScrollSideways()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        auto *frozen = child<QTableView>(&window, "frozenSampleID");
+        QScrollBar *sideways = grid->horizontalScrollBar();
+        QTRY_VERIFY(sideways->maximum() > 0); // at the minimum size the columns do not all fit
+        QTRY_VERIFY(grid->verticalScrollBar()->maximum() > 5);
+        sideways->setValue(sideways->maximum());
+        grid->verticalScrollBar()->setValue(5);
+
+        QVERIFY(grid->verticalHeader()->width() > 0);
+        QCOMPARE(frozen->geometry().left(), grid->verticalHeader()->width() + grid->frameWidth());
+        QCOMPARE(frozen->width(), 64);
+        QTRY_COMPARE(frozen->verticalScrollBar()->value(), 5);
+        const QString firstShownId = grid->item(grid->rowAt(0), 0)->text();
+        QTRY_COMPARE(paintedTexts(frozen->viewport()).value(0), firstShownId);
     }
 
     void errorsShowACriticalBoxWithoutOwnerOrTitle()
