@@ -247,7 +247,13 @@ SampledexDialog::SampledexDialog()
     setDescriptionBox(QString::fromLocal8Bit(descriptor->getDescription()));
 }
 
-SampledexDialog::~SampledexDialog() = default;
+// The controls outlive this part of the window: while the base class takes
+// them down they still signal, and must not reach handlers that are gone.
+SampledexDialog::~SampledexDialog()
+{
+    for (QObject *control : findChildren<QObject *>())
+        disconnect(control, nullptr, this, nullptr);
+}
 
 void SampledexDialog::buildMenus()
 {
@@ -494,9 +500,9 @@ void SampledexDialog::connectHandlers()
 bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == menuBar()) {
-        auto *press = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress &&
-            menuBar()->actionAt(press->position().toPoint()) == fileToolStripMenuItem->menuAction())
+            menuBar()->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint()) ==
+                fileToolStripMenuItem->menuAction())
             fileToolStripMenuItem_MouseDown();
         return false;
     }

@@ -19,21 +19,20 @@ bool same(const sampleDetails &a, const sampleDetails &b)
            a.offset == b.offset && a.startLoop == b.startLoop && a.endLoop == b.endLoop;
 }
 
-char *toString(const sampleDetails &s)
+QString describe(const sampleDetails &s)
 {
-    return qstrdup(qPrintable(QString("{%1 %2 %3 %4 %5 %6 %7}")
-                                  .arg(s.sampleID)
-                                  .arg(s.category)
-                                  .arg(s.subID)
-                                  .arg(s.loop)
-                                  .arg(s.offset)
-                                  .arg(s.startLoop)
-                                  .arg(s.endLoop)));
+    return QString("{%1 %2 %3 %4 %5 %6 %7}")
+        .arg(s.sampleID)
+        .arg(s.category)
+        .arg(s.subID)
+        .arg(s.loop)
+        .arg(s.offset)
+        .arg(s.startLoop)
+        .arg(s.endLoop);
 }
 
 #define COMPARE_SAMPLE(actual, expected)                                                                     \
-    QVERIFY2(same(actual, expected),                                                                         \
-             qPrintable(QString("%1 != %2").arg(toString(actual), toString(expected))))
+    QVERIFY2(same(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)))
 
 // A shown window whose selected entry cave.pac holds the three samples above,
 // put into the descriptor directly so their offsets are not 0.
