@@ -100,16 +100,6 @@ QByteArray pacArchive(std::initializer_list<uint32_t> lengths)
     return archive;
 }
 
-// Whether the model can write PRS files in this build.
-bool prsAvailable()
-{
-    QTemporaryDir dir;
-    ErrorCollector errors;
-    sampledex model;
-    model.saveSampledex(dir.filePath("probe.prs").toLocal8Bit().constData(), true);
-    return errors.messages.empty();
-}
-
 void open(SampledexDialog &window, const QString &path, Filter filter)
 {
     ModalAnswer answer(chooseFile(path, filter));
@@ -172,8 +162,6 @@ private slots:
         QFETCH(int, entries);
         QFETCH(bool, compressed);
         QFETCH(QString, title);
-        if (compressed && !prsAvailable())
-            QSKIP("the PRS codec is not in this build");
         QTemporaryDir dir;
         // The chosen filter decides the form, whatever the file is called.
         const QString path = descriptorFile(dir, "sounds.prs", entries, compressed);
@@ -246,8 +234,6 @@ private slots:
     {
         QFETCH(int, filter);
         QFETCH(QString, fileName);
-        if (filter == PRS && !prsAvailable())
-            QSKIP("the PRS codec is not in this build");
         QTemporaryDir dir;
         SampledexDialog window;
         addPac(window, "cave.pac");
