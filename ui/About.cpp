@@ -50,6 +50,7 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
         caption->move(143 - caption->width(), y);
     };
     addCaption("labelAuthor", "Author :", 40);
+    findChild<QLabel *>("labelAuthor")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     addCaption("labelURL", "URL :", 60);
     addLabel("labelAuthorName", authorName, {143, 40});
     addCaption("labelRelease", "Release :", 81);

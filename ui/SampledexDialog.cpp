@@ -439,16 +439,17 @@ void SampledexDialog::buildDialogs()
 
 void SampledexDialog::buildLayout()
 {
-    auto *central = new QWidget;
-    central->setObjectName("tableLayoutPanel1");
-    tableLayoutPanel1 = new QGridLayout(central);
-    tableLayoutPanel1->setObjectName("tableLayoutPanel1Layout");
-    tableLayoutPanel1->setContentsMargins(3, 3, 3, 3);
-    tableLayoutPanel1->setSpacing(2 * 3);
-    tableLayoutPanel1->addWidget(listBoxFiles, 0, 0);
-    tableLayoutPanel1->addWidget(dataGridViewDetails, 0, 1);
-    tableLayoutPanel1->setColumnStretch(1, 1);
-    setCentralWidget(central);
+    // The list keeps its 160 pixels (with a 3-pixel margin around each view);
+    // the grid takes all the rest.
+    auto *tableLayoutPanel1 = new QWidget;
+    tableLayoutPanel1->setObjectName("tableLayoutPanel1");
+    auto *layout = new QGridLayout(tableLayoutPanel1);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(2 * 3);
+    layout->addWidget(listBoxFiles, 0, 0);
+    layout->addWidget(dataGridViewDetails, 0, 1);
+    layout->setColumnStretch(1, 1);
+    setCentralWidget(tableLayoutPanel1);
 
     statusBar()->setObjectName("statusStrip1");
     statusBar()->setSizeGripEnabled(true);

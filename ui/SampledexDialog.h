@@ -8,7 +8,6 @@
 
 class QAction;
 class QFileDialog;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -124,7 +123,6 @@ private:
     QLabel *toolStripLabelDescription = nullptr;
     QLineEdit *toolStripTextBoxDescription = nullptr;
 
-    QGridLayout *tableLayoutPanel1 = nullptr;
     QListWidget *listBoxFiles = nullptr;
     QTableWidget *dataGridViewDetails = nullptr;
     QTableView *frozenSampleID = nullptr;
