@@ -208,6 +208,30 @@ private slots:
         COMPARE_SAMPLE(f.stored(0), first);
     }
 
+    void storedValuesLongerThanTheTypingLimitStayWhole()
+    {
+        GridFixture f;
+        f.window.model().setSampleDetail(0, 1, {3000000000u, 1, 1, 0, 0, 0, 0});
+        f.list()->clearSelection();
+        f.list()->setCurrentRow(0);
+        f.grid()->setCurrentCell(1, 0);
+        f.grid()->editItem(f.grid()->item(1, 0));
+        auto *editor = f.grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), "3000000000"); // not cut to the 4 typed characters
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!f.grid()->viewport()->findChild<QLineEdit *>());
+
+        // Beyond signed 32-bit the row is refused, whichever cell was edited.
+        QString shown;
+        ModalAnswer answer(pressOk(&shown));
+        f.type(1, 1, "5");
+        QTRY_VERIFY(answer.answered());
+        QCOMPARE(shown, "Invalid value type. Integers expected.");
+        QCOMPARE(f.stored(1).sampleID, 3000000000u);
+        QCOMPARE(f.stored(1).category, 1);
+    }
+
     void tickingAndClearingTheBoxWritesOneAndZero()
     {
         GridFixture f;
