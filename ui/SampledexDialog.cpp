@@ -26,7 +26,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QWidgetAction>
 
 #include <algorithm>
