@@ -94,7 +94,7 @@ void BM_PlainTableRowByRow(benchmark::State &state)
 
 BENCHMARK(BM_ItemsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayDetails)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTableRowByRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainTableRowByRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
