@@ -1,18 +1,6 @@
 #pragma once
 
-#include "sampledex.h"
-
-#include <cstring>
-#include <string>
-#include <vector>
-
-inline sampleDescription entryNamed(const std::string &name, std::vector<sampleDetails> details = {})
-{
-    sampleDescription entry;
-    std::strncpy(entry.fileName, name.c_str(), sizeof entry.fileName - 1);
-    entry.details = std::move(details);
-    return entry;
-}
+#include "ModelFixtures.h"
 
 // Two entries, one with samples at the edges of their fields' widths, one
 // without samples; a name that needs quoting in CSV.

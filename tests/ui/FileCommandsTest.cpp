@@ -1,6 +1,7 @@
 #include "UiTests.h"
 
 #include "ErrorCollector.h"
+#include "ModelFixtures.h"
 #include "UiTestSupport.h"
 
 #include <QFile>
@@ -16,21 +17,6 @@ namespace {
 
 enum Filter { PRS, BIN, AllFiles };
 
-QStringList listTexts(SampledexDialog &window)
-{
-    QStringList texts;
-    auto *list = child<QListWidget>(&window, "listBoxFiles");
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-int selectedRow(SampledexDialog &window)
-{
-    const QList<QListWidgetItem *> selected = child<QListWidget>(&window, "listBoxFiles")->selectedItems();
-    return selected.isEmpty() ? -1 : child<QListWidget>(&window, "listBoxFiles")->row(selected.first());
-}
-
 int gridRows(SampledexDialog &window)
 {
     return child<QTableWidget>(&window, "dataGridViewDetails")->rowCount();
@@ -41,21 +27,13 @@ QString descriptionBox(SampledexDialog &window)
     return child<QLineEdit>(&window, "toolStripTextBoxDescription")->text();
 }
 
-sampleDescription entry(const char *name, std::vector<sampleDetails> details = {})
-{
-    sampleDescription made;
-    std::strncpy(made.fileName, name, sizeof made.fileName - 1);
-    made.details = std::move(details);
-    return made;
-}
-
 // A descriptor file written by the model itself.
 QString descriptorFile(const QTemporaryDir &dir, const QString &name, int entries, bool compressed)
 {
     sampledex model;
     model.setDescription("Cave and boss sounds");
     for (int i = 0; i < entries; ++i)
-        model.addSampledex(entry(qPrintable(QString("area%1.pac").arg(i)), {{uint32_t(i), 3, 1, 1, 0, 5, 9}}),
+        model.addSampledex(entryNamed(qPrintable(QString("area%1.pac").arg(i)), {{uint32_t(i), 3, 1, 1, 0, 5, 9}}),
                            uint32_t(i));
     const QString path = dir.filePath(name);
     model.saveSampledex(path.toLocal8Bit().constData(), compressed);

@@ -8,15 +8,6 @@
 
 namespace {
 
-QStringList listTexts(SampledexDialog &window)
-{
-    QStringList texts;
-    auto *list = child<QListWidget>(&window, "listBoxFiles");
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 QStringList modelNames(SampledexDialog &window)
 {
     QStringList names;
@@ -43,12 +34,6 @@ void fillEntries(SampledexDialog &window, int count)
         for (int s = 0; s < i; ++s)
             window.model().addSampleDetail(uint32_t(i), 0, sampleDetails{});
     child<QListWidget>(&window, "listBoxFiles")->clearSelection();
-}
-
-int selectedRow(SampledexDialog &window)
-{
-    const QList<QListWidgetItem *> selected = child<QListWidget>(&window, "listBoxFiles")->selectedItems();
-    return selected.isEmpty() ? -1 : child<QListWidget>(&window, "listBoxFiles")->row(selected.first());
 }
 
 void select(SampledexDialog &window, int row)

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintDevice>
@@ -140,6 +141,24 @@ inline void addPac(SampledexDialog &window, const QString &name)
     auto *box = child<QLineEdit>(&window, "toolStripTextBoxAddFileName");
     box->setText(name);
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The texts of the PAC list's lines, in order.
+inline QStringList listTexts(SampledexDialog &window)
+{
+    QStringList texts;
+    auto *list = child<QListWidget>(&window, "listBoxFiles");
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// The selected line of the PAC list, or -1.
+inline int selectedRow(SampledexDialog &window)
+{
+    auto *list = child<QListWidget>(&window, "listBoxFiles");
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
 // A paint device that keeps the text painted on it and draws nothing, so a

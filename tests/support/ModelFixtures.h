@@ -1,5 +1,7 @@
 #pragma once
 
+// Building descriptors in tests: entries by name, samples by identifier.
+
 #include "sampledex.h"
 
 #include <cstring>
