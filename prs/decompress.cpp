@@ -7,6 +7,7 @@
 #include "prs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -35,7 +36,69 @@ int32_t systemError(int fallback)
     return -(errno != 0 ? errno : fallback);
 }
 
+template <size_t size> void move(uint8_t *out, const uint8_t *from)
+{
+    std::memcpy(out, from, size);
+}
+
+// Copies between stretches that do not overlap, as fixed-size moves (the
+// last one may overlap the one before it), which compile to plain loads and
+// stores where a call to memcpy would cost more than these short copies.
+[[gnu::always_inline]] inline void copyApart(uint8_t *out, const uint8_t *from, uint32_t length)
+{
+    if (length >= 16) {
+        for (uint32_t i = 0; i + 16 <= length; i += 16)
+            move<16>(out + i, from + i);
+        move<16>(out + length - 16, from + length - 16);
+    } else if (length >= 8) {
+        move<8>(out, from);
+        move<8>(out + length - 8, from + length - 8);
+    } else if (length >= 4) {
+        move<4>(out, from);
+        move<4>(out + length - 4, from + length - 4);
+    } else if (length >= 2) {
+        move<2>(out, from);
+        move<2>(out + length - 2, from + length - 2);
+    } else if (length == 1) {
+        *out = *from;
+    }
+}
+
 // ---- Sources: the compressed bytes -------------------------------------
+
+// The control byte being read: bits are taken least significant first.
+class ControlByte
+{
+public:
+    bool empty() const { return unread_ == 0; }
+    void load(int32_t byte)
+    {
+        flag_ = static_cast<uint8_t>(byte);
+        unread_ = 8;
+    }
+
+    int32_t take()
+    {
+        const int32_t bit = flag_ & 1;
+        flag_ >>= 1;
+        --unread_;
+        return bit;
+    }
+
+    // Takes the run of 1 bits that comes next in this byte (bits above the
+    // unread ones are 0, so the run never passes them).
+    uint32_t takeOnes()
+    {
+        const auto ones = static_cast<uint32_t>(std::countr_one(flag_));
+        flag_ = static_cast<uint8_t>(flag_ >> ones);
+        unread_ -= static_cast<int>(ones);
+        return ones;
+    }
+
+private:
+    uint8_t flag_ = 0;
+    int unread_ = 0;
+};
 
 // Compressed bytes in memory.
 class MemorySource
@@ -43,99 +106,106 @@ class MemorySource
 public:
     MemorySource(const uint8_t *src, uint32_t length) : src_(src), length_(length) {}
 
-    bool exhausted() const { return position_ >= length_; }
-    int32_t take() { return src_[position_++]; }
+    uint32_t left() const { return length_ - position_; }
+    ControlByte &control() { return control_; }
 
     int32_t bit()
     {
-        if (bitCount_ == 0) {
-            if (exhausted())
+        if (control_.empty()) {
+            if (left() == 0)
                 return badMessage;
-            flag_ = static_cast<uint8_t>(take());
-            bitCount_ = 8;
+            control_.load(src_[position_++]);
         }
-        const int32_t bit = flag_ & 1;
-        flag_ >>= 1;
-        --bitCount_;
-        return bit;
+        return control_.take();
     }
 
-    int32_t byte() { return exhausted() ? badMessage : take(); }
+    int32_t byte() { return left() == 0 ? badMessage : src_[position_++]; }
 
     int32_t word()
     {
-        if (length_ - position_ < 2)
+        if (left() < 2)
             return badMessage;
-        const int32_t low = take();
-        return low | take() << 8;
+        const int32_t word = src_[position_] | src_[position_ + 1] << 8;
+        position_ += 2;
+        return word;
+    }
+
+    // Takes `count` bytes (at most left()) into `out`, or past them when
+    // `out` is null.
+    int32_t bytes(uint8_t *out, uint32_t count)
+    {
+        if (out)
+            copyApart(out, src_ + position_, count);
+        position_ += count;
+        return 0;
     }
 
 private:
     const uint8_t *src_;
     uint32_t length_;
     uint32_t position_ = 0;
-    uint8_t flag_ = 0;
-    int bitCount_ = 0;
+    ControlByte control_;
 };
 
-// Compressed bytes read from an open file of known size, a byte at a time
-// through the stream's buffer.
+// A read that came up short: an error of the stream, or a file that shrank
+// since it was sized.
+int32_t readFailure(FILE *file)
+{
+    return std::ferror(file) ? systemError(EIO) : badMessage;
+}
+
+// Compressed bytes read from an open file of known size through the stream's
+// buffer: single bytes with fgetc, the word and runs of literals with fread.
 class FileSource
 {
 public:
     FileSource(FILE *file, uint32_t length) : file_(file), length_(length) {}
 
-    bool exhausted() const { return position_ >= length_; }
+    uint32_t left() const { return length_ - position_; }
+    ControlByte &control() { return control_; }
 
-    int32_t take()
+    int32_t bit()
     {
+        if (control_.empty()) {
+            const int32_t next = byte();
+            if (next < 0)
+                return next;
+            control_.load(next);
+        }
+        return control_.take();
+    }
+
+    int32_t byte()
+    {
+        if (left() == 0)
+            return badMessage;
         const int c = std::fgetc(file_);
         if (c == EOF)
-            return readFailure();
+            return readFailure(file_);
         ++position_;
         return c;
     }
 
-    int32_t bit()
-    {
-        if (bitCount_ == 0) {
-            if (exhausted())
-                return badMessage;
-            const int32_t next = take();
-            if (next < 0)
-                return next;
-            flag_ = static_cast<uint8_t>(next);
-            bitCount_ = 8;
-        }
-        const int32_t bit = flag_ & 1;
-        flag_ >>= 1;
-        --bitCount_;
-        return bit;
-    }
-
-    int32_t byte() { return exhausted() ? badMessage : take(); }
-
     int32_t word()
     {
-        if (length_ - position_ < 2)
-            return badMessage;
-        uint8_t bytes[2];
-        if (std::fread(bytes, 1, 2, file_) != 2)
-            return readFailure();
-        position_ += 2;
-        return bytes[0] | bytes[1] << 8;
+        uint8_t pair[2];
+        const int32_t status = left() < 2 ? badMessage : bytes(pair, 2);
+        return status < 0 ? status : pair[0] | pair[1] << 8;
+    }
+
+    int32_t bytes(uint8_t *out, uint32_t count)
+    {
+        if (std::fread(out, 1, count, file_) != count)
+            return readFailure(file_);
+        position_ += count;
+        return 0;
     }
 
 private:
-    // A read that came up short: an error of the stream, or a file that
-    // shrank since it was sized.
-    int32_t readFailure() const { return std::ferror(file_) ? systemError(EIO) : badMessage; }
-
     FILE *file_;
     uint32_t length_;
     uint32_t position_ = 0;
-    uint8_t flag_ = 0;
-    int bitCount_ = 0;
+    ControlByte control_;
 };
 
 // ---- Sinks: the decoded bytes -------------------------------------------
@@ -145,25 +215,52 @@ private:
 void copyBack(uint8_t *out, uint32_t distance, uint32_t length)
 {
     const uint8_t *from = out - distance;
-    if (distance >= length)
-        std::memcpy(out, from, length);
-    else if (distance == 1)
+    uint32_t i = 0;
+    if (distance >= length) {
+        copyApart(out, from, length);
+        return;
+    }
+    if (distance == 1) {
         std::memset(out, *from, length);
-    else
-        for (uint32_t i = 0; i < length; ++i)
-            out[i] = from[i];
+        return;
+    }
+    if (distance >= 8) // each 8 bytes read were written before
+        for (; i + 8 <= length; i += 8)
+            move<8>(out + i, from + i);
+    for (; i < length; ++i)
+        out[i] = from[i];
 }
 
+struct Grown {
+    uint8_t *buffer;
+    uint32_t capacity;
+    int32_t status;
+};
+
+// Doubles a full buffer, up to the output limit. On failure the old buffer
+// stays as it was, for its owner to release. Rare, so kept out of the loop.
+[[gnu::noinline, gnu::cold]] Grown grow(uint8_t *buffer, uint32_t capacity)
+{
+    if (capacity >= outputLimit)
+        return {buffer, capacity, noSpace};
+    const uint32_t larger = std::min<uint32_t>(capacity * 2, outputLimit);
+    errno = 0;
+    auto *grown = static_cast<uint8_t *>(std::realloc(buffer, larger));
+    if (!grown)
+        return {buffer, capacity, systemError(ENOMEM)};
+    return {grown, larger, 0};
+}
+
+// Each sink makes room for the bytes a token appends: `room` gives how many
+// of `wanted` bytes fit, and a negative code when not all of them do. `at` is
+// where the next byte goes (null when bytes are only counted).
+
 // A heap buffer that starts at twice the compressed length and doubles when
-// full. It owns the buffer until `release` hands it out.
+// full. A plain value, so that the decoding loop can keep it in registers;
+// decompressGrowing owns the buffer it points to.
 class GrowingSink
 {
 public:
-    GrowingSink() = default;
-    GrowingSink(const GrowingSink &) = delete;
-    GrowingSink &operator=(const GrowingSink &) = delete;
-    ~GrowingSink() { std::free(buffer_); }
-
     int32_t allocate(uint32_t compressedLength)
     {
         capacity_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{compressedLength} * 2, outputLimit));
@@ -172,75 +269,48 @@ public:
         return buffer_ ? 0 : systemError(ENOMEM);
     }
 
+    uint8_t *buffer() const { return buffer_; }
     uint32_t produced() const { return produced_; }
+    uint8_t *at() const { return buffer_ + produced_; }
+    void advance(uint32_t count) { produced_ += count; }
 
-    int32_t reserve() { return produced_ < capacity_ ? 0 : grow(); }
-    void put(int32_t byte) { buffer_[produced_++] = static_cast<uint8_t>(byte); }
-
-    int32_t copy(int32_t offset, uint32_t length)
+    int32_t room(uint32_t wanted, uint32_t &fits)
     {
-        const auto distance = static_cast<uint32_t>(-offset);
-        if (distance > produced_)
-            return badMessage;
-        while (capacity_ - produced_ < length)
-            if (const int32_t status = grow(); status < 0)
-                return status;
-        copyBack(buffer_ + produced_, distance, length);
-        produced_ += length;
-        return 0;
-    }
-
-    // Shrinks the buffer to the decoded size and gives it up. When shrinking
-    // fails the larger buffer serves as well. A buffer is handed out even for
-    // an empty result, so the caller always has one to free.
-    uint8_t *release()
-    {
-        if (auto *shrunk = static_cast<uint8_t *>(std::realloc(buffer_, std::max<uint32_t>(produced_, 1))))
-            buffer_ = shrunk;
-        return std::exchange(buffer_, nullptr);
+        int32_t status = 0;
+        while (status == 0 && capacity_ - produced_ < wanted) {
+            const Grown grown = grow(buffer_, capacity_);
+            buffer_ = grown.buffer;
+            capacity_ = grown.capacity;
+            status = grown.status;
+        }
+        fits = status == 0 ? wanted : 0;
+        return status;
     }
 
 private:
-    int32_t grow()
-    {
-        if (capacity_ >= outputLimit)
-            return noSpace;
-        const uint32_t larger = std::min<uint32_t>(capacity_ * 2, outputLimit);
-        errno = 0;
-        auto *grown = static_cast<uint8_t *>(std::realloc(buffer_, larger));
-        if (!grown)
-            return systemError(ENOMEM);
-        buffer_ = grown;
-        capacity_ = larger;
-        return 0;
-    }
-
     uint8_t *buffer_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t produced_ = 0;
 };
 
-// The caller's buffer of fixed size; a token that does not fit fills it to the
-// last byte before failing.
-class FixedSink
+// Room in a fixed space: what does not fit is "no space", after the bytes
+// that do fit have been written.
+class BoundedSink
 {
 public:
-    FixedSink(uint8_t *buffer, uint32_t length) : buffer_(buffer), capacity_(std::min(length, outputLimit)) {}
+    BoundedSink(uint8_t *buffer, uint32_t capacity)
+        : buffer_(buffer), capacity_(std::min(capacity, outputLimit))
+    {
+    }
 
     uint32_t produced() const { return produced_; }
+    uint8_t *at() const { return buffer_ ? buffer_ + produced_ : nullptr; }
+    void advance(uint32_t count) { produced_ += count; }
 
-    int32_t reserve() const { return produced_ < capacity_ ? 0 : noSpace; }
-    void put(int32_t byte) { buffer_[produced_++] = static_cast<uint8_t>(byte); }
-
-    int32_t copy(int32_t offset, uint32_t length)
+    int32_t room(uint32_t wanted, uint32_t &fits) const
     {
-        const auto distance = static_cast<uint32_t>(-offset);
-        if (distance > produced_)
-            return badMessage;
-        const uint32_t fits = std::min(length, capacity_ - produced_);
-        copyBack(buffer_ + produced_, distance, fits);
-        produced_ += fits;
-        return fits == length ? 0 : noSpace;
+        fits = std::min(wanted, capacity_ - produced_);
+        return fits == wanted ? 0 : noSpace;
     }
 
 private:
@@ -249,56 +319,62 @@ private:
     uint32_t produced_ = 0;
 };
 
-// Counts decoded bytes without storing them.
-class CountingSink
+// The caller's buffer of fixed size.
+BoundedSink fixedSink(uint8_t *buffer, uint32_t length)
 {
-public:
-    uint32_t produced() const { return produced_; }
+    return BoundedSink(buffer, length);
+}
 
-    int32_t reserve() const { return produced_ < outputLimit ? 0 : noSpace; }
-    void put(int32_t) { ++produced_; }
-
-    int32_t copy(int32_t offset, uint32_t length)
-    {
-        if (static_cast<uint32_t>(-offset) > produced_)
-            return badMessage;
-        if (outputLimit - produced_ < length)
-            return noSpace;
-        produced_ += length;
-        return 0;
-    }
-
-private:
-    uint32_t produced_ = 0;
-};
+// Counts decoded bytes without storing them.
+BoundedSink countingSink()
+{
+    return BoundedSink(nullptr, outputLimit);
+}
 
 // ---- The core ----------------------------------------------------------
 
 // The five operations the core loop is driven through, for one source and
 // one sink. Every operation returns a negative code on failure.
 template <class Source, class Sink> struct Decoder {
-    Source &in;
-    Sink &out;
+    Source in;
+    Sink out;
 
     int32_t bit() { return in.bit(); }
     int32_t byte() { return in.byte(); }
     int32_t word() { return in.word(); }
 
-    // The input is checked before room is made, and room before the byte is
-    // taken, so that each failure gives its own code.
+    // The literal whose 1 bit was just taken, together with those whose bits
+    // follow it in the same control byte. Bytes are checked as one at a time
+    // would be: for each, the input before the room, so the first byte that
+    // fails decides the code, and all before it are written.
     int32_t literal()
     {
-        if (in.exhausted())
-            return badMessage;
-        const int32_t room = out.reserve();
-        const int32_t byte = room < 0 ? room : in.take();
-        if (byte >= 0)
-            out.put(byte);
-        return byte < 0 ? byte : 0;
+        const uint32_t count = 1 + in.control().takeOnes();
+        const uint32_t present = std::min(count, in.left());
+        uint32_t fits = 0;
+        const int32_t room = out.room(present, fits);
+        const int32_t read = fits != 0 ? in.bytes(out.at(), fits) : 0;
+        if (read < 0)
+            return read;
+        out.advance(fits);
+        if (room < 0)
+            return room;
+        return present == count ? 0 : badMessage;
     }
 
     // `length` bytes from `offset` (negative) bytes back.
-    int32_t copy(int32_t offset, uint32_t length) { return out.copy(offset, length); }
+    int32_t copy(int32_t offset, uint32_t length)
+    {
+        const auto distance = static_cast<uint32_t>(-offset);
+        if (distance > out.produced())
+            return badMessage;
+        uint32_t fits = 0;
+        const int32_t room = out.room(length, fits);
+        if (uint8_t *to = out.at())
+            copyBack(to, distance, fits);
+        out.advance(fits);
+        return room;
+    }
 };
 
 // A short copy: two length bits, then the distance byte.
@@ -342,18 +418,32 @@ template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
         else
             status = bit < 0 ? bit : decodeShortCopy(ops);
     }
+    in = ops.in;
+    out = ops.out;
     return status < 0 ? status : static_cast<int32_t>(out.produced());
 }
 
-// Decodes into a growing buffer and hands it out on success.
+struct FreeDeleter {
+    void operator()(uint8_t *buffer) const { std::free(buffer); }
+};
+
+// Decodes into a growing buffer and hands it out on success, shrunk to the
+// decoded size (or as it is, when shrinking fails). An empty result still
+// hands out a buffer, so the caller always has one to free.
 template <class Source> int32_t decompressGrowing(Source &in, uint32_t compressedLength, uint8_t **dst)
 {
     GrowingSink out;
     int32_t result = out.allocate(compressedLength);
     if (result == 0)
         result = do_decompress(in, out);
-    if (result >= 0)
-        *dst = out.release();
+    std::unique_ptr<uint8_t, FreeDeleter> buffer(out.buffer());
+    if (result >= 0) {
+        uint8_t *decoded = buffer.release();
+        if (auto *shrunk =
+                static_cast<uint8_t *>(std::realloc(decoded, std::max<uint32_t>(out.produced(), 1))))
+            decoded = shrunk;
+        *dst = decoded;
+    }
     return result;
 }
 
@@ -407,7 +497,7 @@ extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_
     int32_t result = checkMemoryStream(src, src_len);
     if (result == 0) {
         MemorySource in(src, src_len);
-        FixedSink out(dst, dst_len);
+        BoundedSink out = fixedSink(dst, dst_len);
         result = do_decompress(in, out);
     }
     return result;
@@ -418,7 +508,7 @@ extern "C" int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len)
     int32_t result = checkMemoryStream(src, src_len);
     if (result == 0) {
         MemorySource in(src, src_len);
-        CountingSink out;
+        BoundedSink out = countingSink();
         result = do_decompress(in, out);
     }
     return result;

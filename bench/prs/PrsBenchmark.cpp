@@ -1,0 +1,311 @@
+// The PRS codec against zlib (inflate; deflate at levels 6 and 9) and memcpy,
+// in one run on the same inputs. Each benchmark reports bytes per second of
+// decoded data, the compressed size as a share of the input, and the heap in
+// use at its peak during one call (output buffers included).
+#include "DescriptorShape.h"
+#include "HeapCounter.h"
+#include "descriptorimage.h"
+#include "prs.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t fourMiB = size_t{4} << 20;
+
+// The built-in image when the build has it, else one of the same shape.
+Bytes builtInImage()
+{
+#ifdef SAMPLEDEX_DEFAULT_IMAGE
+    std::ifstream in(SAMPLEDEX_DEFAULT_IMAGE, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+#else
+    return descriptorimage::write(shape::shapedDescriptor(1));
+#endif
+}
+
+// Sentences of common words, Zipf-weighted, with capitals, commas and line
+// breaks.
+Bytes englishText(size_t length)
+{
+    static const char *const words[] = {
+        "the",    "of",     "and",   "to",     "a",     "in",      "is",    "it",     "you",      "that",
+        "he",     "was",    "for",   "on",     "are",   "with",    "as",    "his",    "they",     "be",
+        "at",     "one",    "have",  "this",   "from",  "or",      "had",   "by",     "word",     "but",
+        "what",   "some",   "we",    "can",    "out",   "other",   "were",  "all",    "there",    "when",
+        "up",     "use",    "your",  "how",    "said",  "an",      "each",  "she",    "which",    "do",
+        "their",  "time",   "if",    "will",   "way",   "about",   "many",  "then",   "them",     "write",
+        "would",  "like",   "so",    "these",  "her",   "long",    "make",  "thing",  "see",      "him",
+        "two",    "has",    "look",  "more",   "day",   "could",   "go",    "come",   "did",      "number",
+        "sound",  "no",     "most",  "people", "my",    "over",    "know",  "water",  "than",     "call",
+        "first",  "who",    "may",   "down",   "side",  "been",    "now",   "find",   "any",      "new",
+        "work",   "part",   "take",  "get",    "place", "made",    "live",  "where",  "after",    "back",
+        "little", "only",   "round", "man",    "year",  "came",    "show",  "every",  "good",     "me",
+        "give",   "our",    "under", "name",   "very",  "through", "just",  "form",   "sentence", "great",
+        "think",  "say",    "help",  "low",    "line",  "differ",  "turn",  "cause",  "much",     "mean",
+        "before", "move",   "right", "boy",    "old",   "too",     "same",  "tell",   "does",     "set",
+        "three",  "want",   "air",   "well",   "also",  "play",    "small", "end",    "put",      "home",
+        "read",   "hand",   "port",  "large",  "spell", "add",     "even",  "land",   "here",     "must",
+        "big",    "high",   "such",  "follow", "act",   "why",     "ask",   "men",    "change",   "went",
+        "light",  "kind",   "off",   "need",   "house", "picture", "try",   "us",     "again",    "animal",
+        "point",  "mother", "world", "near",   "build", "self",    "earth", "father", "head",     "stand",
+    };
+    constexpr size_t count = std::size(words);
+    std::vector<double> weights(count);
+    for (size_t i = 0; i < count; ++i)
+        weights[i] = 1.0 / static_cast<double>(i + 1);
+    std::mt19937 random(11);
+    std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+    std::string text;
+    size_t lineStart = 0;
+    bool sentenceStart = true;
+    while (text.size() < length) {
+        std::string word = words[pick(random)];
+        if (sentenceStart)
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        text += word;
+        sentenceStart = random() % 12 == 0;
+        text += sentenceStart ? ". " : random() % 9 == 0 ? ", " : " ";
+        if (text.size() - lineStart > 72) {
+            text.back() = '\n';
+            lineStart = text.size();
+        }
+    }
+    text.resize(length);
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes randomBytes(size_t length)
+{
+    std::mt19937 random(5);
+    Bytes bytes(length);
+    for (auto &byte : bytes)
+        byte = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+Bytes periodic(size_t period, size_t length)
+{
+    const Bytes pattern = randomBytes(period);
+    Bytes bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = pattern[i % period];
+    return bytes;
+}
+
+struct Input {
+    const char *name;
+    Bytes bytes;
+};
+
+const std::vector<Input> &inputs()
+{
+    static const std::vector<Input> all = {
+        {"descriptor_37K", builtInImage()},
+        {"descriptor_4M", descriptorimage::write(shape::shapedDescriptor(112))},
+        {"text_4M", englishText(fourMiB)},
+        {"random_4M", randomBytes(fourMiB)},
+        {"one_byte_4M", Bytes(fourMiB, 'a')},
+        {"period_1000_4M", periodic(1000, fourMiB)},
+    };
+    return all;
+}
+
+const Input &inputOf(const benchmark::State &state)
+{
+    return inputs().at(static_cast<size_t>(state.range(0)));
+}
+
+void report(benchmark::State &state, const Input &input, size_t compressed, size_t peak)
+{
+    state.SetLabel(input.name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.bytes.size()));
+    state.counters["ratio"] = static_cast<double>(compressed) / static_cast<double>(input.bytes.size());
+    state.counters["peak_KiB"] = static_cast<double>(peak) / 1024.0;
+}
+
+// ---- PRS -----------------------------------------------------------------
+
+Bytes prsCompress(const Bytes &input)
+{
+    uint8_t *out = nullptr;
+    const int32_t length = prs_compress(input.data(), &out, static_cast<uint32_t>(input.size()));
+    if (length < 0)
+        throw std::runtime_error("prs_compress failed");
+    Bytes stream(out, out + length);
+    std::free(out);
+    return stream;
+}
+
+void PRS_compress(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    int32_t length = 0;
+    size_t peak = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        uint8_t *out = nullptr;
+        length = prs_compress(input.bytes.data(), &out, static_cast<uint32_t>(input.bytes.size()));
+        peak = heap::peakSinceReset();
+        std::free(out);
+    }
+    report(state, input, static_cast<size_t>(length), peak);
+}
+
+void PRS_decompress_buf(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    const Bytes stream = prsCompress(input.bytes);
+    size_t peak = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        uint8_t *out = nullptr;
+        const int32_t length = prs_decompress_buf(stream.data(), &out, static_cast<uint32_t>(stream.size()));
+        peak = heap::peakSinceReset();
+        if (length != static_cast<int32_t>(input.bytes.size()) ||
+            std::memcmp(out, input.bytes.data(), input.bytes.size()))
+            state.SkipWithError("prs_decompress_buf did not give the input back");
+        std::free(out);
+    }
+    report(state, input, stream.size(), peak);
+}
+
+// Into a buffer the caller made once, of the decoded size.
+void PRS_decompress_buf2(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    const Bytes stream = prsCompress(input.bytes);
+    Bytes out(input.bytes.size());
+    for (auto _ : state) {
+        const int32_t length =
+            prs_decompress_buf2(stream.data(), out.data(), static_cast<uint32_t>(stream.size()),
+                                static_cast<uint32_t>(out.size()));
+        if (length != static_cast<int32_t>(input.bytes.size()))
+            state.SkipWithError("prs_decompress_buf2 did not decode the whole input");
+        benchmark::ClobberMemory();
+    }
+    if (out != input.bytes)
+        state.SkipWithError("prs_decompress_buf2 did not give the input back");
+    report(state, input, stream.size(), out.size());
+}
+
+// ---- zlib ----------------------------------------------------------------
+
+z_stream countedStream()
+{
+    z_stream stream{};
+    stream.zalloc = heap::zlibAlloc;
+    stream.zfree = heap::zlibFree;
+    return stream;
+}
+
+// Compresses into `out` (deflateBound bytes); returns the stream's length.
+size_t zlibDeflate(const Bytes &input, Bytes &out, int level)
+{
+    z_stream stream = countedStream();
+    deflateInit(&stream, level);
+    out.resize(deflateBound(&stream, static_cast<uLong>(input.size())));
+    stream.next_in = const_cast<Bytef *>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        throw std::runtime_error("deflate failed");
+    deflateEnd(&stream);
+    return stream.total_out;
+}
+
+void zlib_deflate(benchmark::State &state, int level)
+{
+    const Input &input = inputOf(state);
+    Bytes out;
+    size_t length = 0;
+    size_t peak = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        length = zlibDeflate(input.bytes, out, level);
+        peak = heap::peakSinceReset() + out.size();
+    }
+    report(state, input, length, peak);
+}
+
+void zlib_deflate_6(benchmark::State &state)
+{
+    zlib_deflate(state, 6);
+}
+
+void zlib_deflate_9(benchmark::State &state)
+{
+    zlib_deflate(state, 9);
+}
+
+// Like prs_decompress_buf, inflate delivers into a new heap buffer each time
+// (of the known decoded size), so both pay for fresh memory alike.
+void zlib_inflate(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    Bytes compressed;
+    compressed.resize(zlibDeflate(input.bytes, compressed, 9));
+    size_t peak = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        auto *out = static_cast<uint8_t *>(std::malloc(input.bytes.size()));
+        z_stream stream = countedStream();
+        inflateInit(&stream);
+        stream.next_in = compressed.data();
+        stream.avail_in = static_cast<uInt>(compressed.size());
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(input.bytes.size());
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END ||
+            std::memcmp(out, input.bytes.data(), input.bytes.size()))
+            state.SkipWithError("inflate did not give the input back");
+        inflateEnd(&stream);
+        peak = heap::peakSinceReset();
+        std::free(out);
+    }
+    report(state, input, compressed.size(), peak);
+}
+
+void memcpy_copy(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    Bytes out(input.bytes.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), input.bytes.data(), input.bytes.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, input, input.bytes.size(), out.size());
+}
+
+void everyInput(benchmark::internal::Benchmark *benchmark)
+{
+    for (size_t i = 0; i < inputs().size(); ++i)
+        benchmark->Arg(static_cast<int64_t>(i));
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(PRS_decompress_buf)->Apply(everyInput);
+BENCHMARK(PRS_decompress_buf2)->Apply(everyInput);
+BENCHMARK(zlib_inflate)->Apply(everyInput);
+BENCHMARK(memcpy_copy)->Apply(everyInput);
+BENCHMARK(PRS_compress)->Apply(everyInput);
+BENCHMARK(zlib_deflate_6)->Apply(everyInput);
+BENCHMARK(zlib_deflate_9)->Apply(everyInput);
+
+} // namespace
+
+BENCHMARK_MAIN();
