@@ -1,0 +1,9 @@
+// Any bytes as a stream: no entry point crashes, reads or writes out of
+// bounds, or disagrees with another.
+#include "FuzzDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    decodeEverywhere(data, size);
+    return 0;
+}
