@@ -47,6 +47,12 @@ struct CompressCase {
     Bytes stream;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CompressCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class CompressTable : public testing::TestWithParam<CompressCase>
 {
 };

@@ -30,6 +30,12 @@ struct StreamCase {
     Decoded expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StreamCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class StreamTable : public testing::TestWithParam<StreamCase>
 {
 };
