@@ -212,7 +212,7 @@ private:
 
 // Appends `length` bytes, each the byte `distance` back, in increasing order,
 // so that a copy may repeat the bytes it is producing.
-void copyBack(uint8_t *out, uint32_t distance, uint32_t length)
+[[gnu::always_inline]] inline void copyBack(uint8_t *out, uint32_t distance, uint32_t length)
 {
     const uint8_t *from = out - distance;
     uint32_t i = 0;
