@@ -151,10 +151,16 @@ struct Agreement {
     uint32_t end = 0;
 };
 
+// Earlier positions linked by a key of their first bytes, nearest first.
 // Position + 1 in every entry, so that 0 is empty.
+struct Chains {
+    uint32_t head[1 << 16]; // per key, the latest position with it
+    uint32_t link[window];  // per position modulo the window, the previous one with its key
+};
+
 struct SearchTables {
-    uint32_t head[1 << 16];  // per byte pair, the latest position starting with it
-    uint32_t chain[window];  // per position modulo the window, the previous one with its pair
+    Chains pairs;            // keyed by the exact byte pair
+    Chains quads;            // keyed by a hash of the first four bytes
     Agreement exact[window]; // per distance modulo the window, the last agreement measured
 };
 
@@ -167,41 +173,68 @@ public:
     }
 
     // The search at p (before the last byte) among the positions before p.
+    // Every candidate agreeing for 4 bytes or more shares p's first four
+    // bytes, so when one exists the winner is among those; otherwise it is
+    // the nearest agreeing for 3, or else the nearest agreeing for 2.
     Match find(uint32_t p)
     {
         insertBefore(p);
-        const uint32_t farthest = p > window ? p - window : 0;
-        uint32_t best = 0;
-        uint32_t bestAt = 0;
-        for (uint32_t next = t_.head[pairAt(p)]; next != 0 && next - 1 >= farthest;
-             next = t_.chain[(next - 1) % window]) {
-            const uint32_t q = next - 1;
-            if (best != 0 && src_[q + best] != src_[p + best])
-                continue;
-            const uint32_t n = agreement(p, q, longestCopy);
-            if (n <= best || (p - q == window && n >= passedOverAtWindow))
-                continue;
-            if (n == longestCopy)
-                return farthestLongMatch(p, q);
-            best = n;
-            bestAt = q;
-            if (p + best == length_)
-                break; // nothing can agree for longer
-        }
-        return best != 0 ? Match{best, p - bestAt} : Match{};
+        if (length_ - p >= 4)
+            if (const Match match = walk(t_.quads, quadAt(p), p, 4, UINT32_MAX); match.length != 0)
+                return match;
+        return walk(t_.pairs, pairAt(p), p, 2, 3);
     }
 
 private:
     uint32_t pairAt(uint32_t p) const { return src_[p] | src_[p + 1] << 8; }
 
-    // Every position before p that has a following byte joins its chain.
+    uint32_t quadAt(uint32_t p) const
+    {
+        uint32_t bytes;
+        std::memcpy(&bytes, src_ + p, sizeof bytes);
+        return (bytes * UINT32_C(2654435761)) >> 16;
+    }
+
+    static void link(Chains &chains, uint32_t key, uint32_t q)
+    {
+        chains.link[q % window] = chains.head[key];
+        chains.head[key] = q + 1;
+    }
+
+    // Every position before p joins the chains its following bytes allow.
     void insertBefore(uint32_t p)
     {
         for (; inserted_ < p; ++inserted_) {
-            uint32_t &head = t_.head[pairAt(inserted_)];
-            t_.chain[inserted_ % window] = head;
-            head = inserted_ + 1;
+            link(t_.pairs, pairAt(inserted_), inserted_);
+            if (length_ - inserted_ >= 4)
+                link(t_.quads, quadAt(inserted_), inserted_);
         }
+    }
+
+    // The best candidate on p's chain agreeing for at least `least` bytes (a
+    // shared key may be a hash collision); the walk ends early once the best
+    // reaches `most`, which nothing farther can beat.
+    Match walk(const Chains &chains, uint32_t key, uint32_t p, uint32_t least, uint32_t most)
+    {
+        const uint32_t farthest = p > window ? p - window : 0;
+        uint32_t best = least - 1;
+        uint32_t bestAt = 0;
+        for (uint32_t next = chains.head[key]; next != 0 && next - 1 >= farthest;
+             next = chains.link[(next - 1) % window]) {
+            const uint32_t q = next - 1;
+            if (src_[q + best] != src_[p + best])
+                continue;
+            const uint32_t n = agreement(p, q, longestCopy);
+            if (n <= best || (p - q == window && n >= passedOverAtWindow))
+                continue;
+            if (n == longestCopy)
+                return farthestLongMatch(chains, p, q);
+            best = n;
+            bestAt = q;
+            if (p + best == length_ || best >= most)
+                break;
+        }
+        return best >= least ? Match{best, p - bestAt} : Match{};
     }
 
     // How many bytes from p agree with those from q (q < p), at most `cap`.
@@ -238,19 +271,19 @@ private:
 
     // Among candidates from `found` (the nearest reaching 256) on, the
     // farthest that reaches 256, with its true length.
-    Match farthestLongMatch(uint32_t p, uint32_t found)
+    Match farthestLongMatch(const Chains &chains, uint32_t p, uint32_t found)
     {
         const uint32_t farthest = p >= window ? p - (window - 1) : 0; // 8192 back is passed over
-        uint32_t next = t_.chain[found % window];
+        uint32_t next = chains.link[found % window];
         while (next != 0 && next - 1 >= farthest) {
             const uint32_t q = next - 1;
             if (reachesLongest(p, q)) {
                 const uint32_t period = found - q;
                 const uint32_t start = periodStart(found, period, farthest + period);
                 found = q - period * ((found - start) / period);
-                next = t_.chain[found % window];
+                next = chains.link[found % window];
             } else {
-                next = t_.chain[q % window];
+                next = chains.link[q % window];
             }
         }
         return {exactAgreement(p, p - found), p - found};
