@@ -3,7 +3,10 @@
 // without a message.
 #include "DescriptorShape.h"
 #include "ErrorCollector.h"
+#include "ReferenceCompressor.h"
 #include "TempDir.h"
+#include "compressedimage.h"
+#include "descriptorimage.h"
 #include "prs.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +71,14 @@ TEST_F(CompressedFile, IsThePlainImageAsOneStream)
     EXPECT_LT(readBytes(prsPath).size(), plain.size());
     EXPECT_EQ(decompressFile(prsPath), plain);
     EXPECT_TRUE(errors.messages.empty());
+}
+
+// Descriptor images are full of short zero runs and repeated fields: the
+// search's shortcuts must still give the plain search's stream.
+TEST(CompressedImage, DescriptorStreamIsThePlainSearchOne)
+{
+    const Bytes image = descriptorimage::write(shape::shapedDescriptor(1));
+    EXPECT_EQ(compressedimage::compress(image), reference::compress(image));
 }
 
 TEST_F(CompressedFile, PlainFileOpenedAsCompressedFailsSilently)
