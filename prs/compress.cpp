@@ -12,7 +12,10 @@
 // The search below gives exactly those answers without comparing every
 // candidate to the end of its agreement:
 //  - chains link positions with the same byte pair, so every candidate walked
-//    agrees for at least two bytes;
+//    agrees for at least two bytes; a second set of chains links positions
+//    by their first four bytes. Any candidate agreeing for 4 bytes or more is
+//    on it, so when one exists only those are walked; otherwise the answer is
+//    the nearest candidate agreeing for 3, else the nearest for 2;
 //  - a candidate is first tested at the best length so far, where it must
 //    agree to beat the best;
 //  - while walking, agreement is measured only up to 256 bytes, 8 at a time:
