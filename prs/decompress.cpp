@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace
 {
@@ -231,6 +230,11 @@ private:
         out[i] = from[i];
 }
 
+// The growing buffer has this many bytes past its capacity, so that a short
+// copy can always move 16 bytes at once; what lands past the copy's end is
+// overwritten by later bytes or cut off by the final shrink.
+constexpr size_t slack = 16;
+
 struct Grown {
     uint8_t *buffer;
     uint32_t capacity;
@@ -245,7 +249,7 @@ struct Grown {
         return {buffer, capacity, noSpace};
     const uint32_t larger = std::min<uint32_t>(capacity * 2, outputLimit);
     errno = 0;
-    auto *grown = static_cast<uint8_t *>(std::realloc(buffer, larger));
+    auto *grown = static_cast<uint8_t *>(std::realloc(buffer, size_t{larger} + slack));
     if (!grown)
         return {buffer, capacity, systemError(ENOMEM)};
     return {grown, larger, 0};
@@ -265,7 +269,7 @@ public:
     {
         capacity_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{compressedLength} * 2, outputLimit));
         errno = 0;
-        buffer_ = static_cast<uint8_t *>(std::malloc(capacity_));
+        buffer_ = static_cast<uint8_t *>(std::malloc(size_t{capacity_} + slack));
         return buffer_ ? 0 : systemError(ENOMEM);
     }
 
@@ -287,6 +291,15 @@ public:
         return status;
     }
 
+    void copyBack(uint32_t distance, uint32_t count)
+    {
+        uint8_t *out = at();
+        if (count <= slack && distance >= count)
+            move<slack>(out, out - distance); // the bytes it needs are all written
+        else
+            ::copyBack(out, distance, count);
+    }
+
 private:
     uint8_t *buffer_ = nullptr;
     uint32_t capacity_ = 0;
@@ -294,8 +307,9 @@ private:
 };
 
 // Room in a fixed space: what does not fit is "no space", after the bytes
-// that do fit have been written.
-class BoundedSink
+// that do fit have been written. Bytes are stored in the caller's buffer, or
+// only counted.
+template <bool stores> class BoundedSink
 {
 public:
     BoundedSink(uint8_t *buffer, uint32_t capacity)
@@ -304,7 +318,7 @@ public:
     }
 
     uint32_t produced() const { return produced_; }
-    uint8_t *at() const { return buffer_ ? buffer_ + produced_ : nullptr; }
+    uint8_t *at() const { return stores ? buffer_ + produced_ : nullptr; }
     void advance(uint32_t count) { produced_ += count; }
 
     int32_t room(uint32_t wanted, uint32_t &fits) const
@@ -313,23 +327,20 @@ public:
         return fits == wanted ? 0 : noSpace;
     }
 
+    void copyBack(uint32_t distance, uint32_t count)
+    {
+        if (stores)
+            ::copyBack(at(), distance, count);
+    }
+
 private:
     uint8_t *buffer_;
     uint32_t capacity_;
     uint32_t produced_ = 0;
 };
 
-// The caller's buffer of fixed size.
-BoundedSink fixedSink(uint8_t *buffer, uint32_t length)
-{
-    return BoundedSink(buffer, length);
-}
-
-// Counts decoded bytes without storing them.
-BoundedSink countingSink()
-{
-    return BoundedSink(nullptr, outputLimit);
-}
+using FixedSink = BoundedSink<true>;
+using CountingSink = BoundedSink<false>;
 
 // ---- The core ----------------------------------------------------------
 
@@ -370,8 +381,7 @@ template <class Source, class Sink> struct Decoder {
             return badMessage;
         uint32_t fits = 0;
         const int32_t room = out.room(length, fits);
-        if (uint8_t *to = out.at())
-            copyBack(to, distance, fits);
+        out.copyBack(distance, fits);
         out.advance(fits);
         return room;
     }
@@ -497,7 +507,7 @@ extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_
     int32_t result = checkMemoryStream(src, src_len);
     if (result == 0) {
         MemorySource in(src, src_len);
-        BoundedSink out = fixedSink(dst, dst_len);
+        FixedSink out(dst, dst_len);
         result = do_decompress(in, out);
     }
     return result;
@@ -508,7 +518,7 @@ extern "C" int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len)
     int32_t result = checkMemoryStream(src, src_len);
     if (result == 0) {
         MemorySource in(src, src_len);
-        BoundedSink out = countingSink();
+        CountingSink out(nullptr, outputLimit);
         result = do_decompress(in, out);
     }
     return result;
