@@ -35,9 +35,13 @@ int32_t systemError(int fallback)
     return -(errno != 0 ? errno : fallback);
 }
 
+// Moves `size` bytes through a register-sized temporary: the load completes
+// before the store, so the two stretches may overlap.
 template <size_t size> void move(uint8_t *out, const uint8_t *from)
 {
-    std::memcpy(out, from, size);
+    uint8_t chunk[size];
+    std::memcpy(chunk, from, size);
+    std::memcpy(out, chunk, size);
 }
 
 // Copies between stretches that do not overlap, as fixed-size moves (the
