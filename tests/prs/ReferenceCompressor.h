@@ -4,7 +4,7 @@
 // one against: 256 buckets hashed by byte pair XOR, chains of 8192, every
 // candidate in the window compared to the end of its agreement, with the
 // search's side effects (pruning of entries that left the window) as stated.
-// Slow by design; never use it for anything but comparing.
+// Slow on purpose; never use it for anything but comparing.
 
 #include <cstdint>
 #include <vector>
