@@ -6,6 +6,7 @@
 #include "ReferenceCompressor.h"
 #include "TempDir.h"
 #include "compressedimage.h"
+#include "defaultimage.h"
 #include "descriptorimage.h"
 #include "prs.h"
 
@@ -14,13 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class CompressedFile : public testing::Test
-{
+class CompressedFile : public testing::Test {
 protected:
     TempDir dir;
     ErrorCollector errors;
@@ -79,6 +78,19 @@ TEST(CompressedImage, DescriptorStreamIsThePlainSearchOne)
 {
     const Bytes image = descriptorimage::write(shape::shapedDescriptor(1));
     EXPECT_EQ(compressedimage::compress(image), reference::compress(image));
+}
+
+TEST_F(CompressedFile, BuiltInDescriptorSavedCompressedDecodesToItsPlainImage)
+{
+    const std::span<const uint8_t> builtIn = defaultSampledexImage();
+    sampledex model;
+    ASSERT_NE(model.loadSampledex(builtIn.data(), static_cast<uint32_t>(builtIn.size())), 0u);
+    model.saveSampledex(binPath.c_str(), false);
+    model.saveSampledex(prsPath.c_str(), true);
+    EXPECT_EQ(decompressFile(prsPath), readBytes(binPath));
+    const Bytes image(builtIn.begin(), builtIn.end());
+    EXPECT_EQ(compressedimage::compress(image), reference::compress(image));
+    EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(CompressedFile, PlainFileOpenedAsCompressedFailsSilently)
