@@ -4,6 +4,7 @@
 // use at its peak during one call (output buffers included).
 #include "DescriptorShape.h"
 #include "HeapCounter.h"
+#include "defaultimage.h"
 #include "descriptorimage.h"
 #include "prs.h"
 
@@ -12,30 +13,17 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t fourMiB = size_t{4} << 20;
-
-// The built-in image when the build has it, else one of the same shape.
-Bytes builtInImage()
-{
-#ifdef SAMPLEDEX_DEFAULT_IMAGE
-    std::ifstream in(SAMPLEDEX_DEFAULT_IMAGE, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-#else
-    return descriptorimage::write(shape::shapedDescriptor(1));
-#endif
-}
 
 // Sentences of common words, Zipf-weighted, with capitals, commas and line
 // breaks.
@@ -114,7 +102,7 @@ struct Input {
 const std::vector<Input> &inputs()
 {
     static const std::vector<Input> all = {
-        {"descriptor_37K", builtInImage()},
+        {"builtin_37K", Bytes(defaultSampledexImage().begin(), defaultSampledexImage().end())},
         {"descriptor_4M", descriptorimage::write(shape::shapedDescriptor(112))},
         {"text_4M", englishText(fourMiB)},
         {"random_4M", randomBytes(fourMiB)},
