@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +92,16 @@ TEST_F(CompressedFile, BuiltInDescriptorSavedCompressedDecodesToItsPlainImage)
     const Bytes image(builtIn.begin(), builtIn.end());
     EXPECT_EQ(compressedimage::compress(image), reference::compress(image));
     EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST(CompressedImage, FailedCompressionThrowsWithTheCodecsCode)
+{
+    try {
+        compressedimage::compress({});
+        FAIL() << "an empty image cannot be compressed";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "The descriptor could not be compressed (PRS error -14)");
+    }
 }
 
 TEST_F(CompressedFile, PlainFileOpenedAsCompressedFailsSilently)
