@@ -7,10 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-namespace compressedimage
-{
-namespace
-{
+namespace compressedimage {
+namespace {
 
 // Buffers the codec hands out are the caller's, released with free.
 struct FreeDeleter {

@@ -36,8 +36,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
+namespace {
 
 constexpr int32_t badAddress = -14;
 constexpr int32_t invalidArgument = -22;
@@ -74,8 +73,7 @@ uint64_t load64(const uint8_t *bytes)
 // Appends tokens to a buffer of prs_max_compressed_size bytes. No token costs
 // more output than the literals it replaces (a copy saves at least one data
 // byte for every two control bits it adds), so the buffer never fills.
-class StreamWriter
-{
+class StreamWriter {
 public:
     explicit StreamWriter(uint8_t *out) : out_(out) {}
 
@@ -167,8 +165,7 @@ struct SearchTables {
     Agreement exact[window]; // per distance modulo the window, the last agreement measured
 };
 
-class MatchFinder
-{
+class MatchFinder {
 public:
     MatchFinder(const uint8_t *src, uint32_t length, SearchTables &tables)
         : src_(src), length_(length), t_(tables)

@@ -15,8 +15,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
+namespace {
 
 constexpr int32_t badAddress = -14;
 constexpr int32_t invalidArgument = -22;
@@ -70,8 +69,7 @@ template <size_t size> void move(uint8_t *out, const uint8_t *from)
 // ---- Sources: the compressed bytes -------------------------------------
 
 // The control byte being read: bits are taken least significant first.
-class ControlByte
-{
+class ControlByte {
 public:
     bool empty() const { return unread_ == 0; }
     void load(int32_t byte)
@@ -104,8 +102,7 @@ private:
 };
 
 // Compressed bytes in memory.
-class MemorySource
-{
+class MemorySource {
 public:
     MemorySource(const uint8_t *src, uint32_t length) : src_(src), length_(length) {}
 
@@ -159,8 +156,7 @@ int32_t readFailure(FILE *file)
 
 // Compressed bytes read from an open file of known size through the stream's
 // buffer: single bytes with fgetc, the word and runs of literals with fread.
-class FileSource
-{
+class FileSource {
 public:
     FileSource(FILE *file, uint32_t length) : file_(file), length_(length) {}
 
@@ -266,8 +262,7 @@ struct Grown {
 // A heap buffer that starts at twice the compressed length and doubles when
 // full. A plain value, so that the decoding loop can keep it in registers;
 // decompressGrowing owns the buffer it points to.
-class GrowingSink
-{
+class GrowingSink {
 public:
     int32_t allocate(uint32_t compressedLength)
     {
@@ -313,8 +308,7 @@ private:
 // Room in a fixed space: what does not fit is "no space", after the bytes
 // that do fit have been written. Bytes are stored in the caller's buffer, or
 // only counted.
-template <bool stores> class BoundedSink
-{
+template <bool stores> class BoundedSink {
 public:
     BoundedSink(uint8_t *buffer, uint32_t capacity)
         : buffer_(buffer), capacity_(std::min(capacity, outputLimit))

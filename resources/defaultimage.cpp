@@ -1,7 +1,6 @@
 #include "defaultimage.h"
 
-namespace
-{
+namespace {
 
 // default.bin as the build found it, written out as a list of bytes when the build is configured.
 constexpr uint8_t image[] = {

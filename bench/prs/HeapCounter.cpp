@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <malloc.h>
 
-namespace
-{
+namespace {
 
 size_t inUse = 0;
 size_t peak = 0;
@@ -64,8 +63,7 @@ void __wrap_free(void *block)
 }
 }
 
-namespace heap
-{
+namespace heap {
 
 void resetPeak()
 {

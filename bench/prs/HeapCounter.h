@@ -5,8 +5,7 @@
 // Counts the heap the codec and zlib use: the PRS library's malloc, calloc,
 // realloc and free are routed through counting wrappers at link time, and zlib
 // is given counting allocation functions.
-namespace heap
-{
+namespace heap {
 
 // Starts a new measurement: the peak becomes what is in use now.
 void resetPeak();

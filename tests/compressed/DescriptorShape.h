@@ -14,8 +14,7 @@
 #include <random>
 #include <string>
 
-namespace shape
-{
+namespace shape {
 
 struct EntryShape {
     const char *name;

@@ -10,8 +10,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 
 Bytes text(const std::string &s)
 {
@@ -53,9 +52,7 @@ void PrintTo(const CompressCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class CompressTable : public testing::TestWithParam<CompressCase>
-{
-};
+class CompressTable : public testing::TestWithParam<CompressCase> {};
 
 TEST_P(CompressTable, GivesTheStreamAndDecodesBack)
 {

@@ -6,8 +6,7 @@
 #include <climits>
 #include <string>
 
-namespace
-{
+namespace {
 
 Bytes text(const std::string &s)
 {
@@ -36,9 +35,7 @@ void PrintTo(const StreamCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class StreamTable : public testing::TestWithParam<StreamCase>
-{
-};
+class StreamTable : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(StreamTable, EveryDecoderAgrees)
 {

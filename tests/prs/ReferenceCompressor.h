@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace reference
-{
+namespace reference {
 
-class Compressor
-{
+class Compressor {
 public:
     explicit Compressor(const std::vector<uint8_t> &src) : src_(src)
     {

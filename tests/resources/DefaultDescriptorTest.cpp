@@ -18,8 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr size_t imageLength = 37328;
 constexpr size_t recordsEnd = 37316;

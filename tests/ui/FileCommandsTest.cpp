@@ -33,8 +33,9 @@ QString descriptorFile(const QTemporaryDir &dir, const QString &name, int entrie
     sampledex model;
     model.setDescription("Cave and boss sounds");
     for (int i = 0; i < entries; ++i)
-        model.addSampledex(entryNamed(qPrintable(QString("area%1.pac").arg(i)), {{uint32_t(i), 3, 1, 1, 0, 5, 9}}),
-                           uint32_t(i));
+        model.addSampledex(
+            entryNamed(qPrintable(QString("area%1.pac").arg(i)), {{uint32_t(i), 3, 1, 1, 0, 5, 9}}),
+            uint32_t(i));
     const QString path = dir.filePath(name);
     model.saveSampledex(path.toLocal8Bit().constData(), compressed);
     return path;
