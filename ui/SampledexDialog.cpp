@@ -933,7 +933,9 @@ void SampledexDialog::showAfterLoad(const QString &titleName)
     emptyViews();
     displayFiles();
     displayDetails(0);
-    setWindowTitle(QString("%1 - %2 : %3 files").arg(programName, titleName).arg(descriptor->getPacCount()));
+    // One pass over all three, so a '%' in the file name is shown as typed.
+    setWindowTitle(QString("%1 - %2 : %3 files")
+                       .arg(programName, titleName, QString::number(descriptor->getPacCount())));
 }
 
 void SampledexDialog::setRow(int row, const sampleDetails &sample)

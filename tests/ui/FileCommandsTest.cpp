@@ -128,22 +128,28 @@ class FileCommandsTest : public QObject {
 private slots:
     void openShowsTheFileAndNamesItInTheTitle_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("compressed");
         QTest::addColumn<QString>("title");
-        QTest::newRow("twelve, PRS") << 12 << true << "Sampledex Manager - sounds.prs : 12 files";
-        QTest::newRow("one, plain") << 1 << false << "Sampledex Manager - sounds.prs : 1 files";
-        QTest::newRow("none") << 0 << false << "Sampledex Manager - sounds.prs : 0 files";
+        QTest::newRow("twelve, PRS") << "sounds.prs" << 12 << true
+                                     << "Sampledex Manager - sounds.prs : 12 files";
+        QTest::newRow("one, plain") << "sounds.prs" << 1 << false
+                                    << "Sampledex Manager - sounds.prs : 1 files";
+        QTest::newRow("none") << "sounds.prs" << 0 << false << "Sampledex Manager - sounds.prs : 0 files";
+        QTest::newRow("percent signs in the name")
+            << "cave %1 100%3.bin" << 2 << false << "Sampledex Manager - cave %1 100%3.bin : 2 files";
     }
 
     void openShowsTheFileAndNamesItInTheTitle()
     {
+        QFETCH(QString, name);
         QFETCH(int, entries);
         QFETCH(bool, compressed);
         QFETCH(QString, title);
         QTemporaryDir dir;
         // The chosen filter decides the form, whatever the file is called.
-        const QString path = descriptorFile(dir, "sounds.prs", entries, compressed);
+        const QString path = descriptorFile(dir, name, entries, compressed);
         SampledexDialog window;
         open(window, path, compressed ? PRS : AllFiles);
 
