@@ -490,10 +490,13 @@ void SampledexDialog::connectHandlers()
     connect(dataGridViewDetails->model(), &QAbstractItemModel::rowsRemoved, this,
             &SampledexDialog::dataGridViewDetails_RowsRemoved);
 
+    // Mouse events reach the headers through their viewports.
     for (QObject *watched : std::initializer_list<QObject *>{
              menuBar(), listBoxFiles->viewport(), dataGridViewDetails, dataGridViewDetails->viewport(),
              frozenSampleID->viewport(), dataGridViewDetails->verticalHeader(),
-             dataGridViewDetails->horizontalHeader(), toolStripTextBoxAddFileName})
+             dataGridViewDetails->verticalHeader()->viewport(),
+             dataGridViewDetails->horizontalHeader()->viewport(),
+             frozenSampleID->horizontalHeader()->viewport(), toolStripTextBoxAddFileName})
         watched->installEventFilter(this);
 }
 
@@ -510,12 +513,13 @@ bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
         return filterListEvent(event);
     if (watched == toolStripTextBoxAddFileName)
         return filterAddFileNameEvent(event);
-    if (event->type() == QEvent::Resize &&
-        (watched == dataGridViewDetails || watched == dataGridViewDetails->verticalHeader()))
-        placeFrozenColumn();
-    if (watched == dataGridViewDetails)
+    if (watched == dataGridViewDetails || watched == dataGridViewDetails->verticalHeader()) {
+        if (event->type() == QEvent::Resize)
+            placeFrozenColumn();
         return false;
-    if (event->type() == QEvent::Paint)
+    }
+    if (event->type() == QEvent::Paint &&
+        (watched == dataGridViewDetails->viewport() || watched == frozenSampleID->viewport()))
         paintBelowRows(static_cast<QTableView *>(watched->parent()));
     return filterGridEvent(watched, event);
 }
@@ -552,7 +556,7 @@ bool SampledexDialog::filterGridEvent(QObject *watched, QEvent *event)
         const int y = mouse.position().toPoint().y();
         const int row = watched == dataGridViewDetails->viewport() || watched == frozenSampleID->viewport()
                             ? dataGridViewDetails->rowAt(y)
-                        : watched == dataGridViewDetails->verticalHeader()
+                        : watched == dataGridViewDetails->verticalHeader()->viewport()
                             ? dataGridViewDetails->verticalHeader()->logicalIndexAt(y)
                             : -1;
         dataGridViewDetails_CellMouseUp(mouse.button(), row);

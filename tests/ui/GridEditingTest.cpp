@@ -79,9 +79,13 @@ public:
         QTRY_VERIFY(!grid()->viewport()->findChild<QLineEdit *>()); // the commit is queued
     }
 
+    // Clicks the widget that lies under `where` of `on`, as the pointer does:
+    // views laid over others and the headers' viewports take the click.
     void rightClick(QWidget *on, QPoint where)
     {
-        QTest::mouseClick(on, Qt::RightButton, {}, where);
+        const QPoint inWindow = on->mapTo(&window, where);
+        QWidget *under = window.childAt(inWindow);
+        QTest::mouseClick(under, Qt::RightButton, {}, under->mapFrom(&window, inWindow));
         QTRY_VERIFY(menu()->isVisible());
     }
 
@@ -258,12 +262,23 @@ private slots:
         QCOMPARE(f.grid()->selectionModel()->selectedRows().first().row(), 2);
         f.menu()->close();
 
-        // On the column headers and below the rows the current cell stays.
-        f.rightClick(f.grid()->horizontalHeader(), QPoint(10, 5));
+        // The row header selects its row too.
+        QHeaderView *rows = f.grid()->verticalHeader();
+        f.rightClick(rows, QPoint(5, rows->sectionViewportPosition(1) + 5));
+        QCOMPARE(f.grid()->currentRow(), 1);
+        QCOMPARE(f.grid()->currentColumn(), 0);
         f.menu()->close();
+
+        // On the column headers (Sample ID's and another) and below the rows
+        // the menu opens and the current cell stays.
+        QHeaderView *columns = f.grid()->horizontalHeader();
+        for (int column : {0, 5}) {
+            f.rightClick(columns, QPoint(columns->sectionViewportPosition(column) + 5, 5));
+            f.menu()->close();
+        }
         f.rightClick(f.grid()->viewport(), QPoint(10, f.grid()->viewport()->height() - 5));
         f.menu()->close();
-        QCOMPARE(f.grid()->currentRow(), 2);
+        QCOMPARE(f.grid()->currentRow(), 1);
     }
 
     void contextMenuFollowsTheListAndTheRows()
