@@ -190,6 +190,20 @@ public:
     }
 };
 
+// A list whose selection the user moves but never clears: a click on the
+// blank area below the items or a Ctrl-click on the selected item keeps it.
+class SingleSelectionList : public QListWidget {
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+        if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
 // Row header whose numbers are painted by the window, counted from 0.
 class RowNumberHeader : public QHeaderView {
 public:
@@ -311,7 +325,7 @@ void SampledexDialog::buildToolBar()
 
 void SampledexDialog::buildList()
 {
-    listBoxFiles = new QListWidget;
+    listBoxFiles = new SingleSelectionList;
     listBoxFiles->setObjectName("listBoxFiles");
     listBoxFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     listBoxFiles->setFixedWidth(160 - 2 * 3);

@@ -212,6 +212,24 @@ private slots:
         QCOMPARE(window.model().getPacCount(), 0);
     }
 
+    void clicksMoveTheSelectionButNeverClearIt()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fillEntries(window, 3);
+        auto *list = child<QListWidget>(&window, "listBoxFiles");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QCOMPARE(selectedRow(window), 2);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 5));
+        QCOMPARE(selectedRow(window), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(2)).center());
+        QCOMPARE(selectedRow(window), 2);
+        QCOMPARE(gridRows(window), 2);
+    }
+
     void rightButtonEnablesTheMoveItems_data()
     {
         QTest::addColumn<int>("count");
