@@ -375,7 +375,7 @@ void SampledexDialog::buildFrozenColumn()
     frozenSampleID->setObjectName("frozenSampleID");
     frozenSampleID->setModel(grid->model());
     frozenSampleID->setSelectionModel(grid->selectionModel());
-    frozenSampleID->setItemDelegate(grid->itemDelegate());
+    frozenSampleID->setItemDelegate(new CellDelegate(frozenSampleID)); // each view closes its own editors
     frozenSampleID->setSelectionBehavior(grid->selectionBehavior());
     frozenSampleID->setSelectionMode(grid->selectionMode());
     frozenSampleID->setEditTriggers(grid->editTriggers());

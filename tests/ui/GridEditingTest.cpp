@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace {
@@ -68,6 +69,8 @@ public:
     // Types into a cell through its editor and commits with Return.
     void type(int row, int column, const QString &text)
     {
+        // The commit belongs to the grid alone, not to the frozen column's view.
+        QTest::failOnWarning(QRegularExpression("does not belong to this view"));
         grid()->setCurrentCell(row, column);
         grid()->editItem(grid()->item(row, column));
         auto *editor = grid()->viewport()->findChild<QLineEdit *>();
