@@ -35,6 +35,27 @@ QString describe(const sampleDetails &s)
 #define COMPARE_SAMPLE(actual, expected)                                                                     \
     QVERIFY2(same(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)))
 
+// The text of a message box and whether it is one of the window's own: owned
+// by the window, with the error icon, no title and one OK button.
+struct BoxSeen {
+    QString text;
+    bool windowsOwn = false;
+};
+
+ModalAnswer::Answer pressOkOnOwnBox(const QWidget *window, BoxSeen *seen)
+{
+    return [window, seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return false;
+        seen->text = box->text();
+        seen->windowsOwn = box->parentWidget() == window && box->icon() == QMessageBox::Critical &&
+                           box->windowTitle().isEmpty() && box->standardButtons() == QMessageBox::Ok;
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    };
+}
+
 // A shown window whose selected entry cave.pac holds the three samples above,
 // put into the descriptor directly so their offsets are not 0.
 class GridFixture {
@@ -204,13 +225,14 @@ private slots:
         QFETCH(QString, message);
         GridFixture f;
         const QStringList before = f.rowTexts(0);
-        QString shown;
-        ModalAnswer answer(pressOk(&shown));
+        BoxSeen shown;
+        ModalAnswer answer(pressOkOnOwnBox(&f.window, &shown));
 
         f.type(0, column, typed);
 
         QTRY_VERIFY(answer.answered());
-        QCOMPARE(shown, message);
+        QCOMPARE(shown.text, message);
+        QVERIFY(shown.windowsOwn);
         QTRY_COMPARE(f.rowTexts(0), before);
         COMPARE_SAMPLE(f.stored(0), first);
     }
@@ -334,11 +356,12 @@ private slots:
     {
         GridFixture f;
         f.list()->clearSelection();
-        QString shown;
-        ModalAnswer answer(pressOk(&shown));
+        BoxSeen shown;
+        ModalAnswer answer(pressOkOnOwnBox(&f.window, &shown));
         f.choose("toolStripMenuItemAdd");
         QVERIFY(answer.answered());
-        QCOMPARE(shown, "Error adding sample detail. No PAC file selected.");
+        QCOMPARE(shown.text, "Error adding sample detail. No PAC file selected.");
+        QVERIFY(shown.windowsOwn);
         QCOMPARE(f.window.model().getSampleDetailCount(0), 3);
         QCOMPARE(f.grid()->rowCount(), 3);
     }
