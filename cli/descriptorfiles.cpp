@@ -5,13 +5,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace {
 
-// Why the file cannot be opened for reading, or nothing when it can.
+// Why the file cannot be opened for reading, or nothing when it can. A folder
+// opens on some systems, but the model never reads one.
 std::optional<std::string> openFailure(const std::string &path)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return "cannot open " + path + ": " + std::strerror(EISDIR);
     if (fileio::File file{std::fopen(path.c_str(), "rb")})
         return std::nullopt;
     return "cannot open " + path + ": " + std::strerror(errno);

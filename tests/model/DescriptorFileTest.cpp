@@ -165,20 +165,37 @@ TEST(DescriptorFile, SaveIntoAMissingFolderReportsErrorCreatingFile)
     EXPECT_EQ(errors.messages, (std::vector<std::string>{"Error saving file: Error creating file"}));
 }
 
-TEST(DescriptorFile, FailedReplaceLeavesTargetAndNoTemporary)
+// A folder where the file should go is a file that cannot be created, with or
+// without a trailing separator; the folder and what it holds stay untouched.
+TEST(DescriptorFile, SaveOntoAFolderReportsErrorCreatingFile)
 {
-    ErrorCollector errors;
     TempDir dir;
     const std::string target = dir.file("taken");
     std::filesystem::create_directory(target);
     writeBytes(target + "/inside", {1, 2, 3});
 
+    for (const std::string &path : {target, target + "/"}) {
+        ErrorCollector errors;
+        sampledex model;
+        model.saveSampledex(path.c_str(), false);
+        EXPECT_EQ(errors.messages, (std::vector<std::string>{"Error saving file: Error creating file"}))
+            << path;
+        EXPECT_EQ(readBytes(target + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), {}), 1);
+    }
+}
+
+// The file system's longest name leaves no room to make a longer one from it.
+TEST(DescriptorFile, SavesUnderTheLongestFileName)
+{
+    ErrorCollector errors;
+    TempDir dir;
+    const std::string path = dir.file(std::string(251, 'n') + ".bin");
     sampledex model;
-    model.saveSampledex(target.c_str(), false);
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].rfind("Error saving file: Error replacing file", 0), 0u)
-        << errors.messages[0];
-    EXPECT_EQ(readBytes(target + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
+    model.saveSampledex(path.c_str(), false);
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    EXPECT_EQ(readBytes(path).size(), 80u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
