@@ -68,7 +68,7 @@ void keepPermissions(const fs::path &target, const fs::path &sibling)
 File openForReading(const char *path)
 {
     std::error_code error;
-    if (!path || fs::is_directory(path, error))
+    if (!path || !fs::is_regular_file(path, error))
         return nullptr;
     return File(std::fopen(path, "rb"));
 }

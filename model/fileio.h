@@ -15,7 +15,8 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 // The file opened for reading as raw bytes, or null when it cannot be opened
-// or is not a file at all (a folder opens on some systems but has no bytes).
+// or is not a plain file at all: a folder opens on some systems but has no
+// bytes, and opening a named pipe waits, perhaps for ever, for a writer.
 File openForReading(const char *path);
 
 // The file's size in bytes, leaving it positioned at its start; -1 on failure.

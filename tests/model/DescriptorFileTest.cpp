@@ -10,6 +10,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -370,6 +371,11 @@ TEST(DescriptorFile, SilentFailuresShowNothing)
     sampledex model;
     EXPECT_EQ(model.loadSampledex(dir.file("does-not-exist.bin").c_str(), false), 0u);
     EXPECT_EQ(model.loadSampledex(dir.path().string().c_str(), false), 0u) << "a folder is no file";
+#ifndef _WIN32
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(model.loadSampledex(pipe.c_str(), false), 0u) << "a named pipe without a writer is no file";
+#endif
     EXPECT_EQ(model.getPacCount(), 0);
     EXPECT_STREQ(model.getDescription(), "");
     EXPECT_EQ(model.loadSampledex(static_cast<const uint8_t *>(nullptr), 10), 0u);
