@@ -114,10 +114,10 @@ std::optional<std::vector<uint8_t>> readWholeFile(const char *path)
 void writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
 {
     const fs::path target(path);
-    // A folder in the target's place is a file that cannot be created, not a
-    // failed replacement.
+    // A path naming no file (empty, or a folder) is a file that cannot be
+    // created, not a failed replacement.
     std::error_code error;
-    if (fs::is_directory(fs::symlink_status(target, error)))
+    if (!target.has_filename() || fs::is_directory(fs::symlink_status(target, error)))
         throw std::runtime_error("Error creating file");
     fs::path sibling;
     File file = createSibling(target, sibling);

@@ -34,8 +34,8 @@ std::optional<std::vector<uint8_t>> readWholeFile(const char *path);
 // go to a new file in the same folder, are flushed to disk, and that file is
 // renamed over `path`. On failure `path` is as it was and the new file is gone.
 // Throws std::runtime_error: "Error creating file" when the new file cannot be
-// created or a folder stands at `path`, another clear text for a failed write,
-// flush or rename.
+// created or `path` names no file (it is empty, or a folder stands there),
+// another clear text for a failed write, flush or rename.
 void writeFileAtomically(const char *path, std::span<const uint8_t> bytes);
 
 } // namespace fileio

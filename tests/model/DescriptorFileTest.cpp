@@ -166,16 +166,17 @@ TEST(DescriptorFile, SaveIntoAMissingFolderReportsErrorCreatingFile)
     EXPECT_EQ(errors.messages, (std::vector<std::string>{"Error saving file: Error creating file"}));
 }
 
-// A folder where the file should go is a file that cannot be created, with or
-// without a trailing separator; the folder and what it holds stay untouched.
-TEST(DescriptorFile, SaveOntoAFolderReportsErrorCreatingFile)
+// A path that names no file, as a folder with or without a trailing separator
+// or an empty path, is a file that cannot be created; the folder and what it
+// holds stay untouched.
+TEST(DescriptorFile, SaveToAPathNamingNoFileReportsErrorCreatingFile)
 {
     TempDir dir;
     const std::string target = dir.file("taken");
     std::filesystem::create_directory(target);
     writeBytes(target + "/inside", {1, 2, 3});
 
-    for (const std::string &path : {target, target + "/"}) {
+    for (const std::string &path : {target, target + "/", std::string()}) {
         ErrorCollector errors;
         sampledex model;
         model.saveSampledex(path.c_str(), false);
