@@ -5,13 +5,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace {
 
-// Why the file cannot be opened for reading, or nothing when it can.
+// Why the file cannot be opened for reading, or nothing when it can. The model
+// reads plain files only: a folder opens on some systems, and a named pipe
+// would keep us waiting for a writer.
 std::optional<std::string> openFailure(const std::string &path)
 {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::file_status status = fs::status(path, ignored);
+    if (fs::is_directory(status))
+        return "cannot open " + path + ": " + std::strerror(EISDIR);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return "cannot open " + path + ": not a plain file";
     if (fileio::File file{std::fopen(path.c_str(), "rb")})
         return std::nullopt;
     return "cannot open " + path + ": " + std::strerror(errno);

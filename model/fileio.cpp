@@ -39,13 +39,13 @@ bool flushToDisk(FILE *file)
 }
 
 // A new, exclusively created file beside `target`, so that the final rename
-// stays within one file system.
+// stays within one file system. Its name is short whatever the target's, so a
+// target whose name is as long as the file system allows can still be saved.
 File createSibling(const fs::path &target, fs::path &sibling)
 {
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        sibling = target;
-        sibling += ".tmp-" + std::to_string(random());
+        sibling = target.parent_path() / (".sampledex-" + std::to_string(random()) + ".tmp");
         if (FILE *file = std::fopen(sibling.string().c_str(), "wbx"))
             return File(file);
         if (errno != EEXIST)
@@ -68,7 +68,7 @@ void keepPermissions(const fs::path &target, const fs::path &sibling)
 File openForReading(const char *path)
 {
     std::error_code error;
-    if (!path || fs::is_directory(path, error))
+    if (!path || !fs::is_regular_file(path, error))
         return nullptr;
     return File(std::fopen(path, "rb"));
 }
@@ -114,6 +114,11 @@ std::optional<std::vector<uint8_t>> readWholeFile(const char *path)
 void writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
 {
     const fs::path target(path);
+    // A path naming no file (empty, or a folder) is a file that cannot be
+    // created, not a failed replacement.
+    std::error_code error;
+    if (!target.has_filename() || fs::is_directory(fs::symlink_status(target, error)))
+        throw std::runtime_error("Error creating file");
     fs::path sibling;
     File file = createSibling(target, sibling);
     try {
@@ -124,7 +129,6 @@ void writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
         if (std::fclose(file.release()) != 0)
             throw failure("Error writing file");
         keepPermissions(target, sibling);
-        std::error_code error;
         fs::rename(sibling, target, error);
         if (error)
             throw std::runtime_error("Error replacing file (" + error.message() + ")");

@@ -15,7 +15,8 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 // The file opened for reading as raw bytes, or null when it cannot be opened
-// or is not a file at all (a folder opens on some systems but has no bytes).
+// or is not a plain file at all: a folder opens on some systems but has no
+// bytes, and opening a named pipe waits, perhaps for ever, for a writer.
 File openForReading(const char *path);
 
 // The file's size in bytes, leaving it positioned at its start; -1 on failure.
@@ -33,7 +34,8 @@ std::optional<std::vector<uint8_t>> readWholeFile(const char *path);
 // go to a new file in the same folder, are flushed to disk, and that file is
 // renamed over `path`. On failure `path` is as it was and the new file is gone.
 // Throws std::runtime_error: "Error creating file" when the new file cannot be
-// created, another clear text for a failed write, flush or rename.
+// created or `path` names no file (it is empty, or a folder stands there),
+// another clear text for a failed write, flush or rename.
 void writeFileAtomically(const char *path, std::span<const uint8_t> bytes);
 
 } // namespace fileio

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -526,6 +528,11 @@ extern "C" int32_t prs_decompress_file(const char *fn, uint8_t **dst)
 {
     if (!fn || !dst)
         return badAddress;
+    // A folder opens on some systems and then has no size to speak of: its
+    // error is the one reading it would give.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fn, ignored))
+        return -EISDIR;
     errno = 0;
     std::unique_ptr<FILE, FileCloser> file(std::fopen(fn, "rb"));
     if (!file)

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Arguments in which "@/" stands for a fresh temporary folder holding a valid
-// descriptor "good.bin" and a valid document "good.json".
+// descriptor "good.bin", a valid document "good.json" and a named pipe "pipe".
 struct Invocation {
     const char *name;
     std::vector<std::string> args;
@@ -34,6 +36,15 @@ const Invocation invocations[] = {
     {"ConvertMissing", {"convert", "@/missing.bin", "@/out.bin"}, 1, "sampledex: cannot open @/missing.bin"},
     {"ImportIntoMissing", {"import-pac", "@/missing.bin", "@/x.pac"}, 1, "sampledex: cannot open @/missing"},
     {"PrsMissing", {"prs", "compress", "@/missing.bin", "@/out.bin"}, 1, "sampledex: cannot open @/missing"},
+    {"InfoOfAFolder", {"info", "@/"}, 1, "sampledex: cannot open @/: Is a directory"},
+    {"PrsOfAFolder", {"prs", "compress", "@/", "@/out.bin"}, 1, "sampledex: cannot open @/: Is a directory"},
+    {"InfoOfAPipe", {"info", "@/pipe"}, 1, "sampledex: cannot open @/pipe: not a plain file"},
+    {"BuildFromAPipe",
+     {"build", "@/pipe", "@/out.bin"},
+     1,
+     "sampledex: cannot open @/pipe: not a plain file"},
+    {"ConvertOntoAFolder", {"convert", "@/good.bin", "@/"}, 1, "Error saving file: Error creating file"},
+    {"PrsOntoAFolder", {"prs", "compress", "@/good.bin", "@/"}, 1, "sampledex: @/: Error creating file"},
     {"DefaultIntoMissingFolder", {"default", "@/no/out.bin"}, 1, "Error saving file: Error creating file"},
     {"SaveIntoMissingFolder", {"convert", "@/good.bin", "@/no/out.bin"}, 1, "Error saving file: Error creat"},
     {"NotADescriptor", {"info", "@/good.json"}, 1, "Error loading file: Invalid file format\n"},
@@ -61,6 +72,7 @@ TEST_P(Invoked, ExitsWithItsCode)
     fillSmallDescriptor(model);
     writeDescriptor(dir.file("good.bin"), model);
     writeText(dir.file("good.json"), R"({"description": "", "entries": []})");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0) << "a named pipe nobody writes to";
 
     std::vector<std::string> args;
     for (const std::string &arg : GetParam().args)

@@ -10,6 +10,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -165,20 +166,38 @@ TEST(DescriptorFile, SaveIntoAMissingFolderReportsErrorCreatingFile)
     EXPECT_EQ(errors.messages, (std::vector<std::string>{"Error saving file: Error creating file"}));
 }
 
-TEST(DescriptorFile, FailedReplaceLeavesTargetAndNoTemporary)
+// A path that names no file, as a folder with or without a trailing separator
+// or an empty path, is a file that cannot be created; the folder and what it
+// holds stay untouched.
+TEST(DescriptorFile, SaveToAPathNamingNoFileReportsErrorCreatingFile)
 {
-    ErrorCollector errors;
     TempDir dir;
     const std::string target = dir.file("taken");
     std::filesystem::create_directory(target);
     writeBytes(target + "/inside", {1, 2, 3});
 
+    for (const std::string &path : {target, target + "/", std::string()}) {
+        ErrorCollector errors;
+        sampledex model;
+        model.saveSampledex(path.c_str(), false);
+        EXPECT_EQ(errors.messages, (std::vector<std::string>{"Error saving file: Error creating file"}))
+            << path;
+        EXPECT_EQ(readBytes(target + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), {}), 1);
+    }
+}
+
+// The file system's longest name leaves no room to make a longer one from it.
+TEST(DescriptorFile, SavesUnderTheLongestFileName)
+{
+    ErrorCollector errors;
+    TempDir dir;
+    const std::string path = dir.file(std::string(251, 'n') + ".bin");
     sampledex model;
-    model.saveSampledex(target.c_str(), false);
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].rfind("Error saving file: Error replacing file", 0), 0u)
-        << errors.messages[0];
-    EXPECT_EQ(readBytes(target + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
+    model.saveSampledex(path.c_str(), false);
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    EXPECT_EQ(readBytes(path).size(), 80u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -353,6 +372,11 @@ TEST(DescriptorFile, SilentFailuresShowNothing)
     sampledex model;
     EXPECT_EQ(model.loadSampledex(dir.file("does-not-exist.bin").c_str(), false), 0u);
     EXPECT_EQ(model.loadSampledex(dir.path().string().c_str(), false), 0u) << "a folder is no file";
+#ifndef _WIN32
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(model.loadSampledex(pipe.c_str(), false), 0u) << "a named pipe without a writer is no file";
+#endif
     EXPECT_EQ(model.getPacCount(), 0);
     EXPECT_STREQ(model.getDescription(), "");
     EXPECT_EQ(model.loadSampledex(static_cast<const uint8_t *>(nullptr), 10), 0u);

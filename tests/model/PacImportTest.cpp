@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::vector<uint32_t> offsetsOf(sampledex &model, uint32_t entry)
@@ -142,6 +146,14 @@ TEST_F(PacImport, MissingArchiveIsReported)
     EXPECT_EQ(model.importSampledex(dir.file("nowhere.pac").c_str(), "nowhere.pac", 0), 0u);
     EXPECT_EQ(model.importSampledex(dir.file("cave.pac").c_str(), "cave.pac", 0), 0u);
     EXPECT_EQ(model.importSampledex(dir.path().string().c_str(), "folder.pac", 0), 0u);
-    EXPECT_EQ(errors.messages, (std::vector<std::string>(3, "Error loading file: Unable to load PAC file")));
+    size_t failures = 3;
+#ifndef _WIN32
+    const std::string pipe = dir.file("pipe.pac");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(model.importSampledex(pipe.c_str(), "pipe.pac", 0), 0u) << "a named pipe is no archive";
+    ++failures;
+#endif
+    EXPECT_EQ(errors.messages,
+              (std::vector<std::string>(failures, "Error loading file: Unable to load PAC file")));
     EXPECT_EQ(namesOf(model), (std::vector<std::string>{"cave.pac"}));
 }

@@ -145,6 +145,14 @@ TEST(Files, MissingFileGivesTheSystemError)
     EXPECT_EQ(out, nullptr);
 }
 
+TEST(Files, FolderGivesTheSystemError)
+{
+    TempDir dir;
+    uint8_t *out = nullptr;
+    EXPECT_EQ(prs_decompress_file(dir.path().string().c_str(), &out), -EISDIR);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
 {
     const Bytes stream = {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}; // 257 bytes 'a'
