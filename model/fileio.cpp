@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -105,7 +106,12 @@ std::optional<std::vector<uint8_t>> readWholeFile(const char *path)
     if (size > static_cast<long long>(UINT32_MAX))
         throw std::runtime_error("File is too large");
 
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
         throw failure("Error reading file");
     return bytes;

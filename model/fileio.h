@@ -25,7 +25,8 @@ long long sizeOf(FILE *file);
 // Positions the file at an absolute 64-bit offset; false on failure.
 bool seekTo(FILE *file, uint64_t position);
 
-// The whole file in one read, or nothing when it cannot be opened. Throws
+// The whole file in one read, or nothing when it cannot be opened or its bytes
+// cannot be held in memory. Throws
 // std::runtime_error when it opens but cannot be read whole, or is 4 GiB or
 // longer (descriptor lengths are 32-bit).
 std::optional<std::vector<uint8_t>> readWholeFile(const char *path);
