@@ -13,16 +13,19 @@ uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
     clearSampledex();
     uint32_t fileLength = 0;
     runReportingErrors("Error loading file: ", [&] {
-        std::optional<std::vector<uint8_t>> image = fileio::readWholeFile(filename);
-        if (!image)
+        std::optional<std::vector<uint8_t>> file = fileio::readWholeFile(filename);
+        if (!file)
             return;
-        const auto length = static_cast<uint32_t>(image->size());
+        const auto length = static_cast<uint32_t>(file->size());
         if (compressed) {
-            image = compressedimage::decompress(*image);
+            const auto image = compressedimage::decompress(*file);
+            file.reset(); // the file's bytes go before the image is parsed
             if (!image)
                 return;
+            descriptorimage::read(image->bytes(), *this);
+        } else {
+            descriptorimage::read(*file, *this);
         }
-        descriptorimage::read(*image, *this);
         fileLength = length;
     });
     return fileLength;
@@ -44,9 +47,10 @@ void sampledex::saveSampledex(const char *filename, bool compressed)
     runReportingErrors("Error saving file: ", [&] {
         if (!filename)
             throw std::runtime_error("Error creating file");
-        std::vector<uint8_t> image = descriptorimage::write(*this);
+        const std::vector<uint8_t> image = descriptorimage::write(*this);
         if (compressed)
-            image = compressedimage::compress(image);
-        fileio::writeFileAtomically(filename, image);
+            fileio::writeFileAtomically(filename, compressedimage::compress(image).bytes());
+        else
+            fileio::writeFileAtomically(filename, image);
     });
 }

@@ -73,12 +73,18 @@ TEST_F(CompressedFile, IsThePlainImageAsOneStream)
     EXPECT_TRUE(errors.messages.empty());
 }
 
+Bytes compressedBytes(const Bytes &image)
+{
+    const auto stream = compressedimage::compress(image).bytes();
+    return Bytes(stream.begin(), stream.end());
+}
+
 // Descriptor images are full of short zero runs and repeated fields: the
 // search's shortcuts must still give the plain search's stream.
 TEST(CompressedImage, DescriptorStreamIsThePlainSearchOne)
 {
     const Bytes image = descriptorimage::write(shape::shapedDescriptor(1));
-    EXPECT_EQ(compressedimage::compress(image), reference::compress(image));
+    EXPECT_EQ(compressedBytes(image), reference::compress(image));
 }
 
 TEST_F(CompressedFile, BuiltInDescriptorSavedCompressedDecodesToItsPlainImage)
@@ -90,7 +96,7 @@ TEST_F(CompressedFile, BuiltInDescriptorSavedCompressedDecodesToItsPlainImage)
     model.saveSampledex(prsPath.c_str(), true);
     EXPECT_EQ(decompressFile(prsPath), readBytes(binPath));
     const Bytes image(builtIn.begin(), builtIn.end());
-    EXPECT_EQ(compressedimage::compress(image), reference::compress(image));
+    EXPECT_EQ(compressedBytes(image), reference::compress(image));
     EXPECT_TRUE(errors.messages.empty());
 }
 
