@@ -75,8 +75,8 @@ TEST_F(CompressedFile, IsThePlainImageAsOneStream)
 
 Bytes compressedBytes(const Bytes &image)
 {
-    const auto stream = compressedimage::compress(image).bytes();
-    return Bytes(stream.begin(), stream.end());
+    const compressedimage::CodecBuffer stream = compressedimage::compress(image);
+    return Bytes(stream.bytes().begin(), stream.bytes().end());
 }
 
 // Descriptor images are full of short zero runs and repeated fields: the
