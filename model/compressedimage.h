@@ -16,7 +16,9 @@ class CodecBuffer {
 public:
     CodecBuffer(uint8_t *data, uint32_t length) : data_(data), length_(length) {}
 
-    std::span<const uint8_t> bytes() const { return {data_.get(), length_}; }
+    std::span<const uint8_t> bytes() const & { return {data_.get(), length_}; }
+    // The bytes of a buffer about to go would be left dangling.
+    std::span<const uint8_t> bytes() const && = delete;
 
 private:
     struct Free {

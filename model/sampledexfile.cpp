@@ -48,9 +48,11 @@ void sampledex::saveSampledex(const char *filename, bool compressed)
         if (!filename)
             throw std::runtime_error("Error creating file");
         const std::vector<uint8_t> image = descriptorimage::write(*this);
-        if (compressed)
-            fileio::writeFileAtomically(filename, compressedimage::compress(image).bytes());
-        else
+        if (compressed) {
+            const compressedimage::CodecBuffer stream = compressedimage::compress(image);
+            fileio::writeFileAtomically(filename, stream.bytes());
+        } else {
             fileio::writeFileAtomically(filename, image);
+        }
     });
 }
