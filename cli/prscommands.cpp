@@ -1,21 +1,16 @@
 #include "commands.h"
 
+#include "compressedimage.h"
 #include "descriptorfiles.h"
 #include "prs.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 // prs_compress and prs_decompress_buf: a new buffer for the caller to free,
 // and its length, or a negative code.
 using Codec = int32_t (*)(const uint8_t *src, uint8_t **dst, uint32_t src_len);
-
-struct Free {
-    void operator()(uint8_t *buffer) const { std::free(buffer); }
-};
 
 std::string problemOf(int32_t code)
 {
@@ -41,12 +36,12 @@ ExitCode runCodec(Codec codec, const PrsOptions &options)
     uint8_t *output = nullptr;
     const int32_t length =
         codec(input->empty() ? &none : input->data(), &output, static_cast<uint32_t>(input->size()));
-    const std::unique_ptr<uint8_t, Free> owned(output);
+    const compressedimage::CodecBuffer owned(output, length > 0 ? static_cast<uint32_t>(length) : 0);
     if (length < 0) {
         printError(options.in + ": " + problemOf(length));
         return exitFailure;
     }
-    return writeFile(options.out, {output, static_cast<std::size_t>(length)}) ? exitSuccess : exitFailure;
+    return writeFile(options.out, owned.bytes()) ? exitSuccess : exitFailure;
 }
 
 } // namespace

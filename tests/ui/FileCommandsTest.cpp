@@ -17,11 +17,6 @@ namespace {
 
 enum Filter { PRS, BIN, AllFiles };
 
-int gridRows(SampledexDialog &window)
-{
-    return child<QTableWidget>(&window, "dataGridViewDetails")->rowCount();
-}
-
 QString descriptionBox(SampledexDialog &window)
 {
     return child<QLineEdit>(&window, "toolStripTextBoxDescription")->text();

@@ -45,11 +45,6 @@ void select(SampledexDialog &window, int row)
         list->setCurrentRow(row);
 }
 
-int gridRows(SampledexDialog &window)
-{
-    return child<QTableWidget>(&window, "dataGridViewDetails")->rowCount();
-}
-
 QString sampleLabel(SampledexDialog &window)
 {
     return child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text();

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -159,6 +160,12 @@ inline int selectedRow(SampledexDialog &window)
     auto *list = child<QListWidget>(&window, "listBoxFiles");
     const QList<QListWidgetItem *> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+// The number of rows the sample grid shows.
+inline int gridRows(SampledexDialog &window)
+{
+    return child<QTableWidget>(&window, "dataGridViewDetails")->rowCount();
 }
 
 // A paint device that keeps the text painted on it and draws nothing, so a
