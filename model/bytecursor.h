@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <stdexcept>
 
@@ -20,18 +19,10 @@ public:
     {
     }
 
-    uint64_t position() const { return position_; }
-    uint64_t remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
-
-    void require(uint64_t count) const
+    std::span<const uint8_t> take(uint64_t count)
     {
         if (count > remaining())
             throw std::runtime_error("Unexpected end of file");
-    }
-
-    std::span<const uint8_t> take(uint64_t count)
-    {
-        require(count);
         const auto field = bytes_.subspan(static_cast<size_t>(position_), static_cast<size_t>(count));
         position_ += count;
         return field;
@@ -40,6 +31,8 @@ public:
     uint32_t u32() { return loadU32(take(4).data()); }
 
 private:
+    uint64_t remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
+
     std::span<const uint8_t> bytes_;
     uint64_t position_;
 };

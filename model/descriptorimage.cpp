@@ -67,6 +67,15 @@ uint64_t firstRecordOffset(uint64_t count)
     return (tableEnd / 32 + 1) * 32;
 }
 
+// The length of the image `write` makes for `model`.
+uint64_t imageLength(const sampledex &model)
+{
+    uint64_t end = firstRecordOffset(model.entries().size());
+    for (const auto &entry : model.entries())
+        end += recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;
+    return (end / 16 + 1) * 16;
+}
+
 } // namespace
 
 uint32_t read(std::span<const uint8_t> image, sampledex &model)
@@ -87,14 +96,6 @@ uint32_t read(std::span<const uint8_t> image, sampledex &model)
         model.addSampledex(std::move(entry), UINT32_MAX);
     }
     return static_cast<uint32_t>(end);
-}
-
-uint64_t imageLength(const sampledex &model)
-{
-    uint64_t end = firstRecordOffset(model.entries().size());
-    for (const auto &entry : model.entries())
-        end += recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;
-    return (end / 16 + 1) * 16;
 }
 
 std::vector<uint8_t> write(const sampledex &model)

@@ -28,9 +28,6 @@ constexpr uint32_t sampleEntrySize = 20;
 // Returns the end of the last record in table order (48 without records).
 uint32_t read(std::span<const uint8_t> image, sampledex &model);
 
-// The length of the image `write` makes for `model`.
-uint64_t imageLength(const sampledex &model);
-
 // The image of `model`, laid out as the writer always lays it out: records
 // back to back from the first multiple of 32 after the offset table, then 4 to
 // 16 zero bytes up to a multiple of 16. Throws when it would not fit 32 bits.
