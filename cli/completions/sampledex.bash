@@ -1,0 +1,68 @@
+# bash completion for sampledex                              -*- shell-script -*-
+
+_sampledex()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="info dump build convert default import-pac prs"
+    local global="-q --quiet -h --help --version"
+
+    # The command is the first word that is not an option; "prs" takes one more.
+    local i command="" operation=""
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == -* ]] && continue
+        if [[ -z $command ]]; then
+            command=${words[i]}
+        elif [[ $command == prs && -z $operation ]]; then
+            operation=${words[i]}
+            break
+        else
+            break
+        fi
+    done
+
+    case $prev in
+        --format)
+            COMPREPLY=($(compgen -W "json csv" -- "$cur"))
+            return
+            ;;
+        --from | --to)
+            COMPREPLY=($(compgen -W "bin prs" -- "$cur"))
+            return
+            ;;
+        --at)
+            return
+            ;;
+    esac
+
+    local options
+    case $command in
+        "")
+            COMPREPLY=($(compgen -W "$commands $global" -- "$cur"))
+            return
+            ;;
+        info) options="--prs --plain" ;;
+        dump) options="--prs --plain --format" ;;
+        build | default) options="--prs --plain" ;;
+        convert) options="--from --to" ;;
+        import-pac) options="--prs --plain --from --to --at" ;;
+        prs)
+            if [[ -z $operation ]]; then
+                COMPREPLY=($(compgen -W "compress decompress $global" -- "$cur"))
+                return
+            fi
+            options=""
+            ;;
+        *) return ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options $global" -- "$cur"))
+    else
+        _filedir
+    fi
+} &&
+    complete -F _sampledex sampledex
+
+# ex: filetype=sh

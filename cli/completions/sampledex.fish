@@ -1,0 +1,28 @@
+# fish completion for sampledex
+
+set -l commands info dump build convert default import-pac prs
+
+complete -c sampledex -f
+complete -c sampledex -s q -l quiet -d 'Print nothing but errors'
+complete -c sampledex -s h -l help -d 'Show the help and exit'
+complete -c sampledex -l version -d 'Print the version and exit'
+
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show the description, the entries and the highest sample ID'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a dump -d 'Write the whole descriptor to standard output'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a build -d 'Write a descriptor from a JSON document'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Rewrite a descriptor plain or PRS-compressed'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a default -d 'Write the built-in default descriptor'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a import-pac -d 'Add or update an entry for each PAC archive'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a prs -d 'The PRS codec on any file'
+
+# Files after any command; the prs command first takes its operation.
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert default import-pac" -F
+complete -c sampledex -n "__fish_seen_subcommand_from prs; and not __fish_seen_subcommand_from compress decompress" -a 'compress decompress'
+complete -c sampledex -n "__fish_seen_subcommand_from compress decompress" -F
+
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build default import-pac" -l prs -d 'The descriptor is PRS-compressed'
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build default import-pac" -l plain -d 'The descriptor is plain'
+complete -c sampledex -n "__fish_seen_subcommand_from dump" -l format -x -a 'json csv' -d 'Output form'
+complete -c sampledex -n "__fish_seen_subcommand_from convert import-pac" -l from -x -a 'bin prs' -d 'Form read'
+complete -c sampledex -n "__fish_seen_subcommand_from convert import-pac" -l to -x -a 'bin prs' -d 'Form written'
+complete -c sampledex -n "__fish_seen_subcommand_from import-pac" -l at -x -d 'Position of the first new entry'

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Loads a completion script of the tool in its shell and, where the shell can
+# be asked from a script, checks what it completes. Exits 77 (skipped) when
+# the shell or its completion system is not installed.
+# Usage: completion-loads.sh bash|zsh|fish SCRIPT
+set -uo pipefail
+shell=$1 script=$2
+
+skip() {
+  echo "skipped: $1"
+  exit 77
+}
+
+expect() { # what the shell printed, what it should hold
+  if [[ $1 != *"$2"* ]]; then
+    echo "expected '$2' in: $1"
+    exit 1
+  fi
+}
+
+case $shell in
+bash)
+  loader=/usr/share/bash-completion/bash_completion
+  [[ -r $loader ]] || skip "bash-completion is not installed"
+  complete() { # the completions of a command line ending at its last word
+    bash --norc -c '
+      source "$1" && source "$2" || exit 1
+      shift 2
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      _sampledex && echo "${COMPREPLY[*]}"' - "$loader" "$script" "$@"
+  }
+  expect "$(complete sampledex in)" "info"
+  expect "$(complete sampledex import-)" "import-pac"
+  expect "$(complete sampledex dump x.bin --f)" "--format"
+  expect "$(complete sampledex convert a --to "")" "bin prs"
+  expect "$(complete sampledex prs c)" "compress"
+  ;;
+zsh)
+  command -v zsh >/dev/null || skip "zsh is not installed"
+  folder=$(dirname "$script")
+  output=$(zsh -f -c 'fpath=("$1" $fpath); autoload -U compinit && compinit -u -D &&
+                      autoload -Uz +X _sampledex && print -r -- "$_comps[sampledex]"' - "$folder" 2>&1) ||
+    { echo "$output"; exit 1; }
+  expect "$output" "_sampledex"
+  ;;
+fish)
+  command -v fish >/dev/null || skip "fish is not installed"
+  complete() {
+    fish --no-config -c 'source $argv[1]; or exit 1; complete -C $argv[2]' "$script" "$1" 2>&1
+  }
+  expect "$(complete "sampledex in")" "info"
+  expect "$(complete "sampledex dump x.bin --f")" "--format"
+  expect "$(complete "sampledex convert a --to ")" "prs"
+  expect "$(complete "sampledex prs ")" "decompress"
+  ;;
+*)
+  echo "unknown shell $shell"
+  exit 2
+  ;;
+esac
