@@ -1,15 +1,16 @@
 #include "SampledexDialog.h"
 
 #include "About.h"
+#include "FileDialogs.h"
 #include "ImageResources.h"
+#include "SampleGrid.h"
+#include "TypingLimits.h"
 #include "defaultimage.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,71 +19,19 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <functional>
-#include <optional>
+#include <variant>
 
 namespace {
 
 const QString programName = QStringLiteral("Sampledex Manager");
-constexpr int nameLimit = 31; // the 32-byte name field keeps its closing zero
-constexpr int descriptionTypingLimit = 31;
-
-enum Column { SampleID, Category, SubID, Loop, Offset, StartLoop, EndLoop, ColumnCount };
-
-struct ColumnSetting {
-    const char *header;
-    int width;        // 0: the toolkit's default
-    int typingLimit;  // 0: not typed into
-    uint32_t largest; // the largest value the sample's field takes from the grid
-};
-
-constexpr std::array<ColumnSetting, ColumnCount> columns{{
-    {"Sample ID", 64, 4, INT32_MAX},
-    {"Category", 64, 3, UINT8_MAX},
-    {"SubID", 64, 3, UINT8_MAX},
-    {"Loop", 48, 0, UINT16_MAX},
-    {"Offset", 0, 10, INT32_MAX},
-    {"Start Loop", 0, 10, INT32_MAX},
-    {"EndLoop", 0, 10, INT32_MAX},
-}};
-
-// The loaded loop value lives beside the check box, so an untouched box writes
-// back exactly what was loaded (2 stays 2).
-constexpr int loopValueRole = Qt::UserRole;
-
-struct FileFilter {
-    const char *label;
-    const char *extension;
-};
-
-// Typing stops at `limit` characters, but text put there by the program is
-// shown whole and can only be shortened; a plain maximum length would cut it.
-void limitTyping(QLineEdit *edit, int limit)
-{
-    edit->setMaxLength(limit);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString &text) {
-        edit->setMaxLength(std::max<int>(limit, int(text.size())));
-    });
-}
-
-void setUncutText(QLineEdit *edit, const QString &text, int limit)
-{
-    edit->setMaxLength(std::max<int>(limit, int(text.size())));
-    edit->setText(text);
-}
 
 // The 8-bit form of a typed name, at most 31 bytes. Qt's 8-bit encoding is
 // UTF-8 here, so the cut backs off to the start of a character instead of
@@ -104,92 +53,6 @@ QString shownName(const sampleDescription &entry)
     return QString::fromLocal8Bit(entry.fileName, qsizetype(qstrnlen(entry.fileName, sizeof entry.fileName)));
 }
 
-// A signed 32-bit decimal integer with optional sign and surrounding blanks.
-std::optional<int32_t> integerValue(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int32_t>(value) : std::nullopt;
-}
-
-QTableWidgetItem *textItem(uint32_t value)
-{
-    return new QTableWidgetItem(QString::number(value));
-}
-
-QTableWidgetItem *loopItem(uint16_t value)
-{
-    auto *item = new QTableWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(value ? Qt::Checked : Qt::Unchecked);
-    item->setData(loopValueRole, uint(value));
-    return item;
-}
-
-// Which of `filters` the dialog reports as chosen. It names a filter by its
-// label alone, since it hides the patterns.
-qsizetype filterIndex(const QStringList &filters, const QString &chosen)
-{
-    for (qsizetype i = 0; i < filters.size(); ++i)
-        if (filters[i] == chosen || filters[i].startsWith(chosen + " ("))
-            return i;
-    return -1;
-}
-
-bool firstFilterChosen(const QFileDialog *dialog)
-{
-    return filterIndex(dialog->nameFilters(), dialog->selectedNameFilter()) == 0;
-}
-
-QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
-                        std::initializer_list<FileFilter> filters, QFileDialog::AcceptMode mode)
-{
-    auto *dialog = new QFileDialog(parent, title);
-    dialog->setObjectName(name);
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    QStringList nameFilters;
-    QStringList extensions;
-    for (const FileFilter &filter : filters) {
-        // "*" rather than "*.*", which would pass over names without a dot here.
-        const QString pattern = std::strcmp(filter.extension, "*") ? QString("*.") + filter.extension : "*";
-        nameFilters << QString("%1 (%2)").arg(filter.label, pattern);
-        extensions << filter.extension;
-    }
-    dialog->setNameFilters(nameFilters);
-    dialog->setDefaultSuffix(extensions.first());
-    // A name typed without an extension gets the chosen filter's one.
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, nameFilters, extensions](const QString &f) {
-                         const qsizetype index = filterIndex(nameFilters, f);
-                         if (index >= 0 && extensions[index] != "*")
-                             dialog->setDefaultSuffix(extensions[index]);
-                     });
-    return dialog;
-}
-
-// Cell editors with the columns' typing limits.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &index) const override
-    {
-        auto *editor = new QLineEdit(parent);
-        editor->setFrame(false);
-        limitTyping(editor, columns[size_t(index.column())].typingLimit);
-        return editor;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        setUncutText(static_cast<QLineEdit *>(editor), index.data(Qt::EditRole).toString(),
-                     columns[size_t(index.column())].typingLimit);
-    }
-};
-
 // A list whose selection the user moves but never clears: a click on the
 // blank area below the items or a Ctrl-click on the selected item keeps it.
 class SingleSelectionList : public QListWidget {
@@ -202,38 +65,6 @@ protected:
             return QItemSelectionModel::NoUpdate;
         return command;
     }
-};
-
-// Row header whose numbers are painted by the window, counted from 0.
-class RowNumberHeader : public QHeaderView {
-public:
-    using NumberPainter = std::function<void(QPainter &, const QRect &, int)>;
-
-    RowNumberHeader(NumberPainter paintNumber, QWidget *parent)
-        : QHeaderView(Qt::Vertical, parent), paintNumber(std::move(paintNumber))
-    {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-        setSectionResizeMode(QHeaderView::Fixed);
-    }
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
-    {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        option.rect = rect;
-        option.text.clear();
-        // The style restores the clip it found, which would hide the number.
-        painter->save();
-        style()->drawControl(QStyle::CE_Header, &option, painter, this);
-        painter->restore();
-        paintNumber(*painter, rect, logicalIndex);
-    }
-
-private:
-    NumberPainter paintNumber;
 };
 
 } // namespace
@@ -335,79 +166,9 @@ void SampledexDialog::buildList()
 
 void SampledexDialog::buildGrid()
 {
-    dataGridViewDetails = new QTableWidget(0, ColumnCount);
-    dataGridViewDetails->setObjectName("dataGridViewDetails");
-    auto *grid = dataGridViewDetails;
-    grid->setVerticalHeader(
-        new RowNumberHeader([this](QPainter &painter, const QRect &rect,
-                                   int row) { dataGridViewDetails_RowPostPaint(painter, rect, row); },
-                            grid));
-    grid->setItemDelegate(new CellDelegate(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    grid->setWordWrap(false);
-
-    QStringList headers;
-    for (const ColumnSetting &column : columns)
-        headers << column.header;
-    grid->setHorizontalHeaderLabels(headers);
-    QHeaderView *header = grid->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setHighlightSections(false);
-    for (int column = 0; column < ColumnCount; ++column)
-        if (columns[size_t(column)].width)
-            grid->setColumnWidth(column, columns[size_t(column)].width);
-    grid->setColumnHidden(Offset, true);
-    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    buildFrozenColumn();
-}
-
-// Sample ID stays in place while the other columns scroll sideways beneath
-// it: a second view of the same cells, showing only that column, lies over the
-// grid's first column and scrolls up and down with it.
-void SampledexDialog::buildFrozenColumn()
-{
-    QTableWidget *grid = dataGridViewDetails;
-    frozenSampleID = new QTableView(grid);
-    frozenSampleID->setObjectName("frozenSampleID");
-    frozenSampleID->setModel(grid->model());
-    frozenSampleID->setSelectionModel(grid->selectionModel());
-    frozenSampleID->setItemDelegate(new CellDelegate(frozenSampleID)); // each view closes its own editors
-    frozenSampleID->setSelectionBehavior(grid->selectionBehavior());
-    frozenSampleID->setSelectionMode(grid->selectionMode());
-    frozenSampleID->setEditTriggers(grid->editTriggers());
-    frozenSampleID->setContextMenuPolicy(Qt::PreventContextMenu);
-    frozenSampleID->setFocusPolicy(Qt::NoFocus);
-    frozenSampleID->setFrameShape(QFrame::NoFrame);
-    frozenSampleID->verticalHeader()->hide();
-    frozenSampleID->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozenSampleID->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
-    frozenSampleID->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozenSampleID->horizontalHeader()->setHighlightSections(false);
-    frozenSampleID->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozenSampleID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int column = 0; column < ColumnCount; ++column)
-        frozenSampleID->setColumnHidden(column, column != SampleID);
-    frozenSampleID->setColumnWidth(SampleID, grid->columnWidth(SampleID));
-    grid->viewport()->stackUnder(frozenSampleID);
-
-    connect(frozenSampleID->verticalScrollBar(), &QScrollBar::valueChanged, grid->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, frozenSampleID->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this,
-            &SampledexDialog::placeFrozenColumn);
-}
-
-void SampledexDialog::placeFrozenColumn()
-{
-    QTableWidget *grid = dataGridViewDetails;
-    frozenSampleID->setGeometry(grid->verticalHeader()->width() + grid->frameWidth(), grid->frameWidth(),
-                                grid->columnWidth(SampleID),
-                                grid->viewport()->height() + grid->horizontalHeader()->height());
+    dataGridViewDetails = new SampleGrid([this](QPainter &painter, const QRect &header, int row) {
+        dataGridViewDetails_RowPostPaint(painter, header, row);
+    });
 }
 
 void SampledexDialog::buildContextMenus()
@@ -504,13 +265,10 @@ void SampledexDialog::connectHandlers()
     connect(dataGridViewDetails->model(), &QAbstractItemModel::rowsRemoved, this,
             &SampledexDialog::dataGridViewDetails_RowsRemoved);
 
-    // Mouse events reach the headers through their viewports.
-    for (QObject *watched : std::initializer_list<QObject *>{
-             menuBar(), listBoxFiles->viewport(), dataGridViewDetails, dataGridViewDetails->viewport(),
-             frozenSampleID->viewport(), dataGridViewDetails->verticalHeader(),
-             dataGridViewDetails->verticalHeader()->viewport(),
-             dataGridViewDetails->horizontalHeader()->viewport(),
-             frozenSampleID->horizontalHeader()->viewport(), toolStripTextBoxAddFileName})
+    for (QObject *watched :
+         std::initializer_list<QObject *>{menuBar(), listBoxFiles->viewport(), toolStripTextBoxAddFileName})
+        watched->installEventFilter(this);
+    for (QObject *watched : dataGridViewDetails->pointerAreas())
         watched->installEventFilter(this);
 }
 
@@ -527,14 +285,6 @@ bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
         return filterListEvent(event);
     if (watched == toolStripTextBoxAddFileName)
         return filterAddFileNameEvent(event);
-    if (watched == dataGridViewDetails || watched == dataGridViewDetails->verticalHeader()) {
-        if (event->type() == QEvent::Resize)
-            placeFrozenColumn();
-        return false;
-    }
-    if (event->type() == QEvent::Paint &&
-        (watched == dataGridViewDetails->viewport() || watched == frozenSampleID->viewport()))
-        paintBelowRows(static_cast<QTableView *>(watched->parent()));
     return filterGridEvent(watched, event);
 }
 
@@ -567,12 +317,7 @@ bool SampledexDialog::filterGridEvent(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress)
         dataGridViewDetails_MouseDown();
     if (event->type() == QEvent::MouseButtonRelease) {
-        const int y = mouse.position().toPoint().y();
-        const int row = watched == dataGridViewDetails->viewport() || watched == frozenSampleID->viewport()
-                            ? dataGridViewDetails->rowAt(y)
-                        : watched == dataGridViewDetails->verticalHeader()->viewport()
-                            ? dataGridViewDetails->verticalHeader()->logicalIndexAt(y)
-                            : -1;
+        const int row = dataGridViewDetails->rowAtPointer(watched, mouse.position().toPoint());
         dataGridViewDetails_CellMouseUp(mouse.button(), row);
     }
     if (mouse.button() != Qt::RightButton)
@@ -594,18 +339,6 @@ bool SampledexDialog::filterAddFileNameEvent(QEvent *event)
     else
         return false;
     return true;
-}
-
-// The area of the grid that holds no cells shows the menu bar's colour.
-void SampledexDialog::paintBelowRows(QTableView *view)
-{
-    QWidget *viewport = view->viewport();
-    const QHeaderView *across = view->horizontalHeader();
-    const QHeaderView *down = view->verticalHeader();
-    const QRect cells(0, 0, across->length() - across->offset(), down->length() - down->offset());
-    QPainter painter(viewport);
-    painter.setClipRegion(QRegion(viewport->rect()).subtracted(cells));
-    painter.fillRect(viewport->rect(), QApplication::palette(menuBar()).color(QPalette::Window));
 }
 
 // ---- File menu ----
@@ -763,38 +496,20 @@ void SampledexDialog::dataGridViewDetails_MouseDown()
 void SampledexDialog::dataGridViewDetails_CellMouseUp(Qt::MouseButton button, int row)
 {
     if (button == Qt::RightButton && row >= 0)
-        dataGridViewDetails->setCurrentCell(row, SampleID);
+        dataGridViewDetails->setCurrentCell(row, SampleGrid::SampleID);
 }
 
 // A committed value: the whole row is checked and written, or the user is told
 // why not and the row shows the stored sample again.
 void SampledexDialog::dataGridViewDetails_CellValueChanged(QTableWidgetItem *item)
 {
-    if (item->column() == Loop)
-        syncLoopValue(item);
-    const int row = item->row();
-    std::array<int32_t, ColumnCount> values{};
-    for (int column = 0; column < ColumnCount; ++column) {
-        const std::optional<int32_t> value = integerValue(cellText(row, column));
-        if (!value)
-            return rejectRow("Invalid value type. Integers expected.");
-        values[size_t(column)] = *value;
-    }
-    for (int column = 0; column < ColumnCount; ++column) {
-        const ColumnSetting &setting = columns[size_t(column)];
-        if (values[size_t(column)] < 0 || uint32_t(values[size_t(column)]) > setting.largest)
-            return rejectRow(QString("Value out of range. %1 takes whole numbers from 0 to %2.")
-                                 .arg(setting.header)
-                                 .arg(setting.largest));
-    }
-    const sampleDetails sample{uint32_t(values[SampleID]),
-                               uint8_t(values[Category]),
-                               uint8_t(values[SubID]),
-                               uint16_t(values[Loop]),
-                               0,
-                               uint32_t(values[StartLoop]),
-                               uint32_t(values[EndLoop])};
-    descriptor->setSampleDetail(uint32_t(selectedIndex()), uint32_t(row), sample);
+    dataGridViewDetails->syncLoopValue(item);
+    const std::variant<sampleDetails, QString> checked =
+        checkedSample(dataGridViewDetails->rowTexts(item->row()));
+    if (const auto *message = std::get_if<QString>(&checked))
+        return rejectRow(*message);
+    descriptor->setSampleDetail(uint32_t(selectedIndex()), uint32_t(item->row()),
+                                std::get<sampleDetails>(checked));
 }
 
 void SampledexDialog::dataGridViewDetails_RowsAdded()
@@ -824,7 +539,7 @@ void SampledexDialog::toolStripMenuItemAdd_Click()
     descriptor->addSampleDetail(uint32_t(entry), uint32_t(row), sampleDetails{});
     const QSignalBlocker blocker(dataGridViewDetails);
     dataGridViewDetails->insertRow(row);
-    setRow(row, sampleDetails{});
+    dataGridViewDetails->setRow(row, sampleDetails{});
 }
 
 void SampledexDialog::toolStripMenuItemRemove_Click()
@@ -845,7 +560,7 @@ void SampledexDialog::toolStripMenuItemSetID_Click()
     if (rows == 0)
         return;
     const int current = dataGridViewDetails->currentRow();
-    dataGridViewDetails->item(current >= 0 ? current : rows - 1, SampleID)
+    dataGridViewDetails->item(current >= 0 ? current : rows - 1, SampleGrid::SampleID)
         ->setText(QString::number(descriptor->getMaxID()));
 }
 
@@ -879,19 +594,13 @@ void SampledexDialog::displayFiles()
     descriptor->CalcMaxID();
 }
 
-// The grid is filled with its own signals blocked, so no filled value counts
-// as an edit; its model still reports the rows, which keeps the count current.
 void SampledexDialog::displayDetails(int index)
 {
     if (descriptor->getPacCount() == 0)
         return;
     sampleDescription entry;
     descriptor->getSampledex(entry, uint32_t(index));
-    const QSignalBlocker blocker(dataGridViewDetails);
-    dataGridViewDetails->setRowCount(0);
-    dataGridViewDetails->setRowCount(int(entry.details.size()));
-    for (int row = 0; row < int(entry.details.size()); ++row)
-        setRow(row, entry.details[size_t(row)]);
+    dataGridViewDetails->showSamples(entry.details);
 }
 
 // ---- Helpers ----
@@ -954,35 +663,6 @@ void SampledexDialog::showAfterLoad(const QString &titleName)
     // One pass over all three, so a '%' in the file name is shown as typed.
     setWindowTitle(QString("%1 - %2 : %3 files")
                        .arg(programName, titleName, QString::number(descriptor->getPacCount())));
-}
-
-void SampledexDialog::setRow(int row, const sampleDetails &sample)
-{
-    QTableWidget *grid = dataGridViewDetails;
-    grid->setItem(row, SampleID, textItem(sample.sampleID));
-    grid->setItem(row, Category, textItem(sample.category));
-    grid->setItem(row, SubID, textItem(sample.subID));
-    grid->setItem(row, Loop, loopItem(sample.loop));
-    grid->setItem(row, Offset, textItem(0));
-    grid->setItem(row, StartLoop, textItem(sample.startLoop));
-    grid->setItem(row, EndLoop, textItem(sample.endLoop));
-}
-
-QString SampledexDialog::cellText(int row, int column) const
-{
-    const QTableWidgetItem *item = dataGridViewDetails->item(row, column);
-    return column == Loop ? item->data(loopValueRole).toString() : item->text();
-}
-
-// Ticking or clearing the box sets the value to 1 or 0; an untouched box keeps
-// the loaded value.
-void SampledexDialog::syncLoopValue(QTableWidgetItem *item)
-{
-    const bool ticked = item->checkState() == Qt::Checked;
-    if (ticked != (item->data(loopValueRole).toUInt() != 0)) {
-        const QSignalBlocker blocker(dataGridViewDetails);
-        item->setData(loopValueRole, ticked ? 1u : 0u);
-    }
 }
 
 // The grid is rebuilt only after the edit's notification has returned, while

@@ -15,10 +15,9 @@ class QListWidgetItem;
 class QMenu;
 class QMouseEvent;
 class QPainter;
-class QTableView;
-class QTableWidget;
 class QTableWidgetItem;
 class QToolBar;
+class SampleGrid;
 
 // The editor's main window: the PAC list on the left, the selected entry's
 // samples in the grid on the right, the File and Help menus and the tool bar
@@ -43,8 +42,6 @@ private:
     void buildToolBar();
     void buildList();
     void buildGrid();
-    void buildFrozenColumn();
-    void placeFrozenColumn();
     void buildContextMenus();
     void buildDialogs();
     void buildLayout();
@@ -95,15 +92,11 @@ private:
     void showAfterLoad(const QString &titleName);
     void setDescriptionBox(const QString &text);
     void showSampleCount();
-    void setRow(int row, const sampleDetails &sample);
-    QString cellText(int row, int column) const;
-    void syncLoopValue(QTableWidgetItem *item);
     void rejectRow(const QString &message);
     void showMessage(const QString &text);
     bool filterListEvent(QEvent *event);
     bool filterGridEvent(QObject *watched, QEvent *event);
     bool filterAddFileNameEvent(QEvent *event);
-    void paintBelowRows(QTableView *view);
 
     std::unique_ptr<sampledex> descriptor;
 
@@ -124,8 +117,7 @@ private:
     QLineEdit *toolStripTextBoxDescription = nullptr;
 
     QListWidget *listBoxFiles = nullptr;
-    QTableWidget *dataGridViewDetails = nullptr;
-    QTableView *frozenSampleID = nullptr;
+    SampleGrid *dataGridViewDetails = nullptr;
     QLabel *toolStripStatusLabelSampleCount = nullptr;
 
     QMenu *contextMenuStripDetails = nullptr;

@@ -10,3 +10,4 @@ std::unique_ptr<QObject> makeMainWindowTest();
 std::unique_ptr<QObject> makeListEditingTest();
 std::unique_ptr<QObject> makeGridEditingTest();
 std::unique_ptr<QObject> makeFileCommandsTest();
+std::unique_ptr<QObject> makeRowCheckTest();

@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
         {"ListEditingTest", makeListEditingTest},
         {"GridEditingTest", makeGridEditingTest},
         {"FileCommandsTest", makeFileCommandsTest},
+        {"RowCheckTest", makeRowCheckTest},
     };
     const bool named = argc > 1 && argv[1][0] != '-';
     if (named && !classes.count(argv[1])) {

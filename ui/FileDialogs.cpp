@@ -1,0 +1,44 @@
+#include "FileDialogs.h"
+
+#include <cstring>
+
+qsizetype filterIndex(const QStringList &filters, const QString &chosen)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || filters[i].startsWith(chosen + " ("))
+            return i;
+    return -1;
+}
+
+bool firstFilterChosen(const QFileDialog *dialog)
+{
+    return filterIndex(dialog->nameFilters(), dialog->selectedNameFilter()) == 0;
+}
+
+QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
+                        std::initializer_list<FileFilter> filters, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(parent, title);
+    dialog->setObjectName(name);
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QStringList nameFilters;
+    QStringList extensions;
+    for (const FileFilter &filter : filters) {
+        // "*" rather than "*.*", which would pass over names without a dot here.
+        const QString pattern = std::strcmp(filter.extension, "*") ? QString("*.") + filter.extension : "*";
+        nameFilters << QString("%1 (%2)").arg(filter.label, pattern);
+        extensions << filter.extension;
+    }
+    dialog->setNameFilters(nameFilters);
+    dialog->setDefaultSuffix(extensions.first());
+    // A name typed without an extension gets the chosen filter's one.
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog, nameFilters, extensions](const QString &f) {
+                         const qsizetype index = filterIndex(nameFilters, f);
+                         if (index >= 0 && extensions[index] != "*")
+                             dialog->setDefaultSuffix(extensions[index]);
+                     });
+    return dialog;
+}

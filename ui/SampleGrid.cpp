@@ -1,0 +1,297 @@
+#include "SampleGrid.h"
+
+#include "TypingLimits.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+namespace {
+
+struct ColumnSetting {
+    const char *header;
+    int width;        // 0: the toolkit's default
+    int typingLimit;  // 0: not typed into
+    uint32_t largest; // the largest value the sample's field takes from the grid
+};
+
+constexpr std::array<ColumnSetting, SampleGrid::ColumnCount> columns{{
+    {"Sample ID", 64, 4, INT32_MAX},
+    {"Category", 64, 3, UINT8_MAX},
+    {"SubID", 64, 3, UINT8_MAX},
+    {"Loop", 48, 0, UINT16_MAX},
+    {"Offset", 0, 10, INT32_MAX},
+    {"Start Loop", 0, 10, INT32_MAX},
+    {"EndLoop", 0, 10, INT32_MAX},
+}};
+
+// The loaded loop value lives beside the check box, so an untouched box writes
+// back exactly what was loaded.
+constexpr int loopValueRole = Qt::UserRole;
+
+QTableWidgetItem *textItem(uint32_t value)
+{
+    return new QTableWidgetItem(QString::number(value));
+}
+
+QTableWidgetItem *loopItem(uint16_t value)
+{
+    auto *item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(value ? Qt::Checked : Qt::Unchecked);
+    item->setData(loopValueRole, uint(value));
+    return item;
+}
+
+// A signed 32-bit decimal integer with optional sign and surrounding blanks.
+std::optional<int32_t> integerValue(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int32_t>(value) : std::nullopt;
+}
+
+// The area of a view that holds no cells shows the menu bar's colour.
+void paintBelowRows(QTableView *view)
+{
+    QWidget *viewport = view->viewport();
+    const QHeaderView *across = view->horizontalHeader();
+    const QHeaderView *down = view->verticalHeader();
+    const QRect cells(0, 0, across->length() - across->offset(), down->length() - down->offset());
+    QPainter painter(viewport);
+    painter.setClipRegion(QRegion(viewport->rect()).subtracted(cells));
+    painter.fillRect(viewport->rect(), QApplication::palette("QMenuBar").color(QPalette::Window));
+}
+
+// Cell editors with the columns' typing limits.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        limitTyping(editor, columns[size_t(index.column())].typingLimit);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        setUncutText(static_cast<QLineEdit *>(editor), index.data(Qt::EditRole).toString(),
+                     columns[size_t(index.column())].typingLimit);
+    }
+};
+
+// Row header whose numbers are painted by its owner, counted from 0.
+class RowNumberHeader : public QHeaderView {
+public:
+    RowNumberHeader(SampleGrid::RowNumberPainter paintNumber, QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent), paintNumber(std::move(paintNumber))
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setSectionResizeMode(QHeaderView::Fixed);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        option.text.clear();
+        // The style restores the clip it found, which would hide the number.
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+        paintNumber(*painter, rect, logicalIndex);
+    }
+
+private:
+    SampleGrid::RowNumberPainter paintNumber;
+};
+
+// The second view that shows the Sample ID column over the grid's own.
+class FrozenColumn : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        paintBelowRows(this);
+        QTableView::paintEvent(event);
+    }
+};
+
+} // namespace
+
+SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
+    : QTableWidget(0, ColumnCount, parent)
+{
+    setObjectName("dataGridViewDetails");
+    setVerticalHeader(new RowNumberHeader(std::move(paintRowNumber), this));
+    setItemDelegate(new CellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setWordWrap(false);
+
+    QStringList headers;
+    for (const ColumnSetting &column : columns)
+        headers << column.header;
+    setHorizontalHeaderLabels(headers);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    for (int column = 0; column < ColumnCount; ++column)
+        if (columns[size_t(column)].width)
+            setColumnWidth(column, columns[size_t(column)].width);
+    setColumnHidden(Offset, true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    buildFrozenColumn();
+}
+
+// A second view of the same cells, showing only Sample ID, lies over the
+// grid's first column and scrolls up and down with it.
+void SampleGrid::buildFrozenColumn()
+{
+    frozenSampleID = new FrozenColumn(this);
+    frozenSampleID->setObjectName("frozenSampleID");
+    frozenSampleID->setModel(model());
+    frozenSampleID->setSelectionModel(selectionModel());
+    frozenSampleID->setItemDelegate(new CellDelegate(frozenSampleID)); // each view closes its own editors
+    frozenSampleID->setSelectionBehavior(selectionBehavior());
+    frozenSampleID->setSelectionMode(selectionMode());
+    frozenSampleID->setEditTriggers(editTriggers());
+    frozenSampleID->setContextMenuPolicy(Qt::PreventContextMenu);
+    frozenSampleID->setFocusPolicy(Qt::NoFocus);
+    frozenSampleID->setFrameShape(QFrame::NoFrame);
+    frozenSampleID->verticalHeader()->hide();
+    frozenSampleID->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozenSampleID->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozenSampleID->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozenSampleID->horizontalHeader()->setHighlightSections(false);
+    frozenSampleID->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozenSampleID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int column = 0; column < ColumnCount; ++column)
+        frozenSampleID->setColumnHidden(column, column != SampleID);
+    frozenSampleID->setColumnWidth(SampleID, columnWidth(SampleID));
+    viewport()->stackUnder(frozenSampleID);
+
+    connect(frozenSampleID->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenSampleID->verticalScrollBar(),
+            &QScrollBar::setValue);
+}
+
+void SampleGrid::placeFrozenColumn()
+{
+    frozenSampleID->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(SampleID),
+                                viewport()->height() + horizontalHeader()->height());
+}
+
+void SampleGrid::paintEvent(QPaintEvent *event)
+{
+    paintBelowRows(this);
+    QTableWidget::paintEvent(event);
+}
+
+// Runs whenever the grid or one of its headers changes size, so the frozen
+// column follows the row header's width and the viewport's height.
+void SampleGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    if (frozenSampleID) // the grid lays itself out while it is built, before the column exists
+        placeFrozenColumn();
+}
+
+void SampleGrid::showSamples(const std::vector<sampleDetails> &samples)
+{
+    const QSignalBlocker blocker(this);
+    setRowCount(0);
+    setRowCount(int(samples.size()));
+    for (int row = 0; row < int(samples.size()); ++row)
+        setRow(row, samples[size_t(row)]);
+}
+
+void SampleGrid::setRow(int row, const sampleDetails &sample)
+{
+    setItem(row, SampleID, textItem(sample.sampleID));
+    setItem(row, Category, textItem(sample.category));
+    setItem(row, SubID, textItem(sample.subID));
+    setItem(row, Loop, loopItem(sample.loop));
+    setItem(row, Offset, textItem(0));
+    setItem(row, StartLoop, textItem(sample.startLoop));
+    setItem(row, EndLoop, textItem(sample.endLoop));
+}
+
+SampleGrid::RowTexts SampleGrid::rowTexts(int row) const
+{
+    RowTexts texts;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QTableWidgetItem *cell = item(row, column);
+        texts[size_t(column)] = column == Loop ? cell->data(loopValueRole).toString() : cell->text();
+    }
+    return texts;
+}
+
+void SampleGrid::syncLoopValue(QTableWidgetItem *cell)
+{
+    if (cell->column() != Loop)
+        return;
+    const bool ticked = cell->checkState() == Qt::Checked;
+    if (ticked != (cell->data(loopValueRole).toUInt() != 0)) {
+        const QSignalBlocker blocker(this);
+        cell->setData(loopValueRole, ticked ? 1u : 0u);
+    }
+}
+
+QList<QObject *> SampleGrid::pointerAreas() const
+{
+    return {viewport(), frozenSampleID->viewport(), verticalHeader()->viewport(),
+            horizontalHeader()->viewport(), frozenSampleID->horizontalHeader()->viewport()};
+}
+
+int SampleGrid::rowAtPointer(const QObject *area, QPoint position) const
+{
+    if (area == viewport() || area == frozenSampleID->viewport())
+        return rowAt(position.y());
+    if (area == verticalHeader()->viewport())
+        return verticalHeader()->logicalIndexAt(position.y());
+    return -1;
+}
+
+std::variant<sampleDetails, QString> checkedSample(const SampleGrid::RowTexts &cells)
+{
+    std::array<int32_t, SampleGrid::ColumnCount> values{};
+    for (size_t column = 0; column < cells.size(); ++column) {
+        const std::optional<int32_t> value = integerValue(cells[column]);
+        if (!value)
+            return QString("Invalid value type. Integers expected.");
+        values[column] = *value;
+    }
+    for (size_t column = 0; column < cells.size(); ++column)
+        if (values[column] < 0 || uint32_t(values[column]) > columns[column].largest)
+            return QString("Value out of range. %1 takes whole numbers from 0 to %2.")
+                .arg(columns[column].header)
+                .arg(columns[column].largest);
+    using enum SampleGrid::Column;
+    return sampleDetails{uint32_t(values[SampleID]),
+                         uint8_t(values[Category]),
+                         uint8_t(values[SubID]),
+                         uint16_t(values[Loop]),
+                         0,
+                         uint32_t(values[StartLoop]),
+                         uint32_t(values[EndLoop])};
+}

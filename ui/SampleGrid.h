@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sampledex.h"
+
+#include <QTableWidget>
+
+#include <array>
+#include <functional>
+#include <variant>
+#include <vector>
+
+class QTableView;
+
+// The grid of the selected entry's samples, one row per sample, numbered from
+// 0 in the row header. Sample ID stays in place while the other columns scroll
+// sideways beneath it; the hidden Offset column keeps the place of the
+// sample's offset, which a descriptor file never gives back. The grid shows
+// and reads rows; storing them is the window's work.
+class SampleGrid : public QTableWidget {
+    Q_OBJECT
+
+public:
+    enum Column { SampleID, Category, SubID, Loop, Offset, StartLoop, EndLoop, ColumnCount };
+
+    // One row's cells as the user left them, Loop as its value.
+    using RowTexts = std::array<QString, ColumnCount>;
+    using RowNumberPainter = std::function<void(QPainter &, const QRect &header, int row)>;
+
+    // `paintRowNumber` paints each row header's number over its blank section.
+    explicit SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent = nullptr);
+
+    // Fills the grid with one row per sample. Its own signals are blocked, so
+    // no filled value counts as an edit; its model still reports the rows.
+    void showSamples(const std::vector<sampleDetails> &samples);
+    void setRow(int row, const sampleDetails &sample);
+    RowTexts rowTexts(int row) const;
+
+    // After the user ticked or cleared a Loop box: its value becomes 1 or 0.
+    // An untouched box keeps the loaded value, so 2 stays 2.
+    void syncLoopValue(QTableWidgetItem *item);
+
+    // The widgets where the pointer's clicks on the grid arrive: the cells'
+    // and the headers' viewports, the frozen column's among them.
+    QList<QObject *> pointerAreas() const;
+    // The data row under `position` of one of those areas; -1 on the column
+    // headers and below the last row.
+    int rowAtPointer(const QObject *area, QPoint position) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    void buildFrozenColumn();
+    void placeFrozenColumn();
+
+    QTableView *frozenSampleID = nullptr;
+};
+
+// The sample a committed row stands for, or the message telling the user why
+// the row cannot be stored: every cell must hold a whole number that fits its
+// field.
+std::variant<sampleDetails, QString> checkedSample(const SampleGrid::RowTexts &cells);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QObject>
+
+#include <algorithm>
+
+// How much the user may type into the window's text boxes. A PAC name field
+// holds 32 bytes and the description 40, each with its closing zero; the
+// description box stops at 31 characters, as it always has.
+constexpr int nameLimit = 31;
+constexpr int descriptionTypingLimit = 31;
+
+// Typing stops at `limit` characters, but text put there by the program is
+// shown whole and can only be shortened; a plain maximum length would cut it.
+inline void limitTyping(QLineEdit *edit, int limit)
+{
+    edit->setMaxLength(limit);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString &text) {
+        edit->setMaxLength(std::max<int>(limit, int(text.size())));
+    });
+}
+
+inline void setUncutText(QLineEdit *edit, const QString &text, int limit)
+{
+    edit->setMaxLength(std::max<int>(limit, int(text.size())));
+    edit->setText(text);
+}
