@@ -75,23 +75,19 @@ bool saveDescriptor(sampledex &model, const std::string &path, bool compressed)
 
 std::optional<std::vector<uint8_t>> readFile(const std::string &path)
 {
-    try {
-        if (auto bytes = fileio::readWholeFile(path.c_str()))
-            return bytes;
-        printError(openFailure(path).value_or("cannot open " + path));
-    } catch (const std::exception &error) {
-        printError(path + ": " + error.what());
-    }
+    std::vector<uint8_t> bytes;
+    const FileResult read = fileio::readWholeFile(path.c_str(), bytes);
+    if (read)
+        return bytes;
+    printError(read.failure == FileFailure::CannotOpen ? "cannot open " + path + ": " + read.reason
+                                                       : path + ": " + read.message());
     return std::nullopt;
 }
 
 bool writeFile(const std::string &path, std::span<const uint8_t> bytes)
 {
-    try {
-        fileio::writeFileAtomically(path.c_str(), bytes);
-        return true;
-    } catch (const std::exception &error) {
-        printError(path + ": " + error.what());
-        return false;
-    }
+    const FileResult written = fileio::writeFileAtomically(path.c_str(), bytes);
+    if (!written)
+        printError(path + ": " + written.message());
+    return bool(written);
 }

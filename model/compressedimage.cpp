@@ -2,6 +2,7 @@
 
 #include "prs.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -16,16 +17,20 @@ uint32_t codecLength(std::span<const uint8_t> bytes)
 
 } // namespace
 
-std::optional<CodecBuffer> decompress(std::span<const uint8_t> file)
+FileResult decompress(std::span<const uint8_t> file, std::optional<CodecBuffer> &image)
 {
-    if (prs_decompress_size(file.data(), codecLength(file)) <= 0)
-        return std::nullopt;
+    const int32_t size = prs_decompress_size(file.data(), codecLength(file));
+    if (size == -28)
+        return {FileFailure::TooLargeToCompress, ""};
+    if (size <= 0)
+        return {FileFailure::NotCompressed, ""};
     uint8_t *decoded = nullptr;
     const int32_t length = prs_decompress_buf(file.data(), &decoded, codecLength(file));
     CodecBuffer owned(decoded, length > 0 ? uint32_t(length) : 0);
     if (length <= 0)
-        return std::nullopt;
-    return owned;
+        return {FileFailure::OutOfMemory, std::strerror(-length)};
+    image.emplace(std::move(owned));
+    return {};
 }
 
 CodecBuffer compress(std::span<const uint8_t> image)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileresult.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,9 +30,11 @@ private:
     uint32_t length_;
 };
 
-// The image held by a compressed file, or nothing when the bytes cannot be
-// decompressed.
-std::optional<CodecBuffer> decompress(std::span<const uint8_t> file);
+// The image held by a compressed file, in `image`. Fails with NotCompressed
+// when the bytes hold no PRS stream that gives an image, TooLargeToCompress
+// when it would decode to 2 GiB or more, OutOfMemory when the image cannot be
+// held.
+FileResult decompress(std::span<const uint8_t> file, std::optional<CodecBuffer> &image);
 
 // The compressed file for an image. Throws std::runtime_error when the
 // compressor fails.

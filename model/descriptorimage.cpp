@@ -13,7 +13,7 @@
 namespace descriptorimage {
 namespace {
 
-constexpr uint8_t magic[4] = {'S', 'D', 'E', 'X'};
+constexpr uint8_t magic[magicSize] = {'S', 'D', 'E', 'X'};
 
 // Text of a fixed field up to its first NUL, at most `limit` bytes.
 std::string fieldText(std::span<const uint8_t> field, size_t limit)
@@ -78,10 +78,15 @@ uint64_t imageLength(const sampledex &model)
 
 } // namespace
 
+bool mayBeImage(std::span<const uint8_t> head)
+{
+    return head.size() < magicSize || std::equal(std::begin(magic), std::end(magic), head.begin());
+}
+
 uint32_t read(std::span<const uint8_t> image, sampledex &model)
 {
     ByteCursor header(image);
-    if (!std::equal(std::begin(magic), std::end(magic), header.take(4).begin()))
+    if (!mayBeImage(header.take(magicSize)))
         throw std::runtime_error("Invalid file format");
     const uint32_t count = header.u32();
     const std::string description = fieldText(header.take(descriptionField), descriptionField - 1);

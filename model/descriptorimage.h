@@ -21,6 +21,11 @@ constexpr uint32_t descriptionField = 40;
 constexpr uint32_t nameField = 32;
 constexpr uint32_t recordHeaderSize = 4 + nameField;
 constexpr uint32_t sampleEntrySize = 20;
+constexpr uint32_t magicSize = 4;
+
+// False when the image's first bytes (all of them when it is shorter than the
+// magic) already show it is not a descriptor image.
+bool mayBeImage(std::span<const uint8_t> head);
 
 // Appends the image's description and entries to `model` (which the caller has
 // cleared). Throws std::runtime_error with "Invalid file format" or

@@ -1,5 +1,8 @@
 #include "fileio.h"
 
+#include "fileplatform.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -22,10 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::runtime_error failure(const std::string &what)
+// The failure with the system's reason for the error just seen, when it gave
+// one.
+FileResult systemFailure(FileFailure failure)
 {
     const int error = errno;
-    return std::runtime_error(error ? what + " (" + std::strerror(error) + ")" : what);
+    return {failure, error ? std::strerror(error) : ""};
 }
 
 bool flushToDisk(FILE *file)
@@ -52,7 +56,7 @@ File createSibling(const fs::path &target, fs::path &sibling)
         if (errno != EEXIST)
             break;
     }
-    throw std::runtime_error("Error creating file");
+    return nullptr;
 }
 
 // The new file takes over the permissions of the one it replaces.
@@ -64,14 +68,47 @@ void keepPermissions(const fs::path &target, const fs::path &sibling)
         fs::permissions(sibling, status.permissions(), error);
 }
 
+FileResult writeAndReplace(File &file, const fs::path &sibling, const fs::path &target,
+                           std::span<const uint8_t> bytes)
+{
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || !flushToDisk(file.get()) ||
+        std::fclose(file.release()) != 0)
+        return systemFailure(FileFailure::CannotWrite);
+    keepPermissions(target, sibling);
+    std::error_code error;
+    fs::rename(sibling, target, error);
+    if (error)
+        return {FileFailure::CannotReplace, error.message()};
+    return {};
+}
+
+// Reads exactly `into.size()` bytes from the file's position.
+FileResult readExactly(FILE *file, std::span<uint8_t> into)
+{
+    errno = 0;
+    if (std::fread(into.data(), 1, into.size(), file) != into.size())
+        return systemFailure(FileFailure::CannotRead);
+    return {};
+}
+
+FileResult allocate(std::vector<uint8_t> &bytes, size_t size)
+{
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc &) {
+        return {FileFailure::OutOfMemory, ""};
+    }
+    return {};
+}
+
 } // namespace
 
-File openForReading(const char *path)
+FileResult openForReading(const char *path, File &file)
 {
-    std::error_code error;
-    if (!path || !fs::is_regular_file(path, error))
-        return nullptr;
-    return File(std::fopen(path, "rb"));
+    if (!path)
+        return {FileFailure::CannotOpen, std::strerror(EFAULT)};
+    return platform::openForReading(path, file);
 }
 
 long long sizeOf(FILE *file)
@@ -95,55 +132,52 @@ bool seekTo(FILE *file, uint64_t position)
 #endif
 }
 
-std::optional<std::vector<uint8_t>> readWholeFile(const char *path)
+FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t headLength,
+                         const HeadCheck &check)
 {
-    File file = openForReading(path);
-    if (!file)
-        return std::nullopt;
+    File file;
+    if (FileResult opened = openForReading(path, file); !opened)
+        return opened;
+    errno = 0;
     const long long size = sizeOf(file.get());
     if (size < 0)
-        throw failure("Error reading file");
+        return systemFailure(FileFailure::CannotRead);
     if (size > static_cast<long long>(UINT32_MAX))
-        throw std::runtime_error("File is too large");
+        return {FileFailure::Invalid, "File is too large"};
 
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc &) {
-        return std::nullopt;
-    }
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        throw failure("Error reading file");
-    return bytes;
+    uint8_t head[16];
+    const size_t headRead = std::min({headLength, sizeof head, static_cast<size_t>(size)});
+    if (FileResult read = readExactly(file.get(), {head, headRead}); !read)
+        return read;
+    if (check)
+        if (FileResult checked = check({head, headRead}); !checked)
+            return checked;
+    if (FileResult allocated = allocate(bytes, static_cast<size_t>(size)); !allocated)
+        return allocated;
+    std::copy_n(head, headRead, bytes.begin());
+    return readExactly(file.get(), std::span(bytes).subspan(headRead));
 }
 
-void writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
+FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
 {
-    const fs::path target(path);
+    const fs::path target(path ? path : "");
     // A path naming no file (empty, or a folder) is a file that cannot be
     // created, not a failed replacement.
     std::error_code error;
-    if (!target.has_filename() || fs::is_directory(fs::symlink_status(target, error)))
-        throw std::runtime_error("Error creating file");
+    if (fs::is_directory(fs::symlink_status(target, error)))
+        return {FileFailure::CannotCreate, std::strerror(EISDIR)};
+    if (!target.has_filename())
+        return {FileFailure::CannotCreate, std::strerror(ENOENT)};
     fs::path sibling;
     File file = createSibling(target, sibling);
-    try {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-            throw failure("Error writing file");
-        if (!flushToDisk(file.get()))
-            throw failure("Error writing file");
-        if (std::fclose(file.release()) != 0)
-            throw failure("Error writing file");
-        keepPermissions(target, sibling);
-        fs::rename(sibling, target, error);
-        if (error)
-            throw std::runtime_error("Error replacing file (" + error.message() + ")");
-    } catch (...) {
+    if (!file)
+        return systemFailure(FileFailure::CannotCreate);
+    const FileResult result = writeAndReplace(file, sibling, target, bytes);
+    if (!result) {
         file.reset();
-        std::error_code ignored;
-        fs::remove(sibling, ignored);
-        throw;
+        fs::remove(sibling, error);
     }
+    return result;
 }
 
 } // namespace fileio

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "fileresult.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,10 +16,11 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// The file opened for reading as raw bytes, or null when it cannot be opened
-// or is not a plain file at all: a folder opens on some systems but has no
-// bytes, and opening a named pipe waits, perhaps for ever, for a writer.
-File openForReading(const char *path);
+// Opens a plain file for reading as raw bytes. Anything else fails with
+// CannotOpen: a folder ("Is a directory") opens on some systems but has no
+// bytes, and a named pipe or a device ("not a plain file") could keep us
+// waiting for ever; otherwise the reason is the system's.
+FileResult openForReading(const char *path, File &file);
 
 // The file's size in bytes, leaving it positioned at its start; -1 on failure.
 long long sizeOf(FILE *file);
@@ -25,18 +28,24 @@ long long sizeOf(FILE *file);
 // Positions the file at an absolute 64-bit offset; false on failure.
 bool seekTo(FILE *file, uint64_t position);
 
-// The whole file in one read, or nothing when it cannot be opened or its bytes
-// cannot be held in memory. Throws
-// std::runtime_error when it opens but cannot be read whole, or is 4 GiB or
-// longer (descriptor lengths are 32-bit).
-std::optional<std::vector<uint8_t>> readWholeFile(const char *path);
+// Decides from a file's first bytes (as many as it asked for, fewer when the
+// file is shorter) whether the rest is worth reading.
+using HeadCheck = std::function<FileResult(std::span<const uint8_t> head)>;
+
+// The whole file in `bytes`. Fails with what openForReading gives; CannotRead
+// when it cannot be sized or read whole; Invalid "File is too large" at 4 GiB
+// or more (descriptor lengths are 32-bit); what `check` gives for the first
+// `headLength` bytes, read before anything is allocated for the rest; and
+// OutOfMemory when the bytes cannot be held.
+FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t headLength = 0,
+                         const HeadCheck &check = {});
 
 // Replaces `path` with `bytes` without ever leaving it half written: the bytes
 // go to a new file in the same folder, are flushed to disk, and that file is
 // renamed over `path`. On failure `path` is as it was and the new file is gone.
-// Throws std::runtime_error: "Error creating file" when the new file cannot be
-// created or `path` names no file (it is empty, or a folder stands there),
-// another clear text for a failed write, flush or rename.
-void writeFileAtomically(const char *path, std::span<const uint8_t> bytes);
+// Fails with CannotCreate when the new file cannot be created or `path` names
+// no file (it is empty, or a folder stands there), CannotWrite when writing or
+// flushing it fails, CannotReplace when the rename fails.
+FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes);
 
 } // namespace fileio

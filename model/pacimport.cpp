@@ -13,8 +13,8 @@ namespace {
 // Item offsets of the archive file, reading one header at a time.
 std::vector<uint32_t> archiveOffsets(const char *path, bool stopAtEmptyItem)
 {
-    fileio::File file = fileio::openForReading(path);
-    const long long size = file ? fileio::sizeOf(file.get()) : -1;
+    fileio::File file;
+    const long long size = fileio::openForReading(path, file) ? fileio::sizeOf(file.get()) : -1;
     if (size < 0)
         throw std::runtime_error("Unable to load PAC file");
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fileresult.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,15 @@ public:
     // Writes the descriptor to a file, replacing an existing one only once the
     // new content is completely on disk.
     void saveSampledex(const char *filename, bool compressed);
+
+    // The same load and save, silent, saying what failed and why instead: for
+    // callers that tell the user themselves. A failed load leaves what the
+    // pinned one leaves.
+    FileResult readFile(const char *filename, bool compressed);
+    FileResult writeFile(const char *filename, bool compressed);
+    // Loads an image (or its PRS stream) already in memory, such as one read
+    // from a pipe.
+    FileResult readImage(std::span<const uint8_t> bytes, bool compressed);
 
     // Brings the entry named `filename` in line with the PAC archive at
     // `fullFilename`, or inserts a new entry at index. Returns 1 when an entry

@@ -1,6 +1,7 @@
 // The descriptor's file operations: each reads or writes the file, hands the
-// bytes to the image reader or takes them from the image writer, and reports
-// what went wrong.
+// bytes to the image reader or takes them from the image writer, and says
+// what went wrong. The pinned load and save report what the result-giving
+// ones return, in the words they have always used.
 #include "sampledex.h"
 
 #include "compressedimage.h"
@@ -8,51 +9,189 @@
 #include "errorreport.h"
 #include "fileio.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+std::string textOf(const std::exception &error)
+{
+    const std::string text = error.what();
+    return text.empty() ? "Unknown exception" : text;
+}
+
+// The descriptor image of a file: the file's bytes, or what they decode to.
+struct FileImage {
+    std::vector<uint8_t> file;
+    uint32_t fileLength = 0;
+    std::optional<compressedimage::CodecBuffer> decoded;
+
+    std::span<const uint8_t> bytes() const
+    {
+        return decoded ? decoded->bytes() : std::span<const uint8_t>(file);
+    }
+};
+
+FileResult decode(std::span<const uint8_t> bytes, FileImage &image)
+{
+    return compressedimage::decompress(bytes, image.decoded);
+}
+
+// Reads the file, a plain one only when it begins as an image does, and
+// decodes a compressed one, letting its bytes go before the image is parsed.
+FileResult readImageFile(const char *filename, bool compressed, FileImage &image)
+{
+    fileio::HeadCheck startsAsImage;
+    if (!compressed)
+        startsAsImage = [](std::span<const uint8_t> head) -> FileResult {
+            if (descriptorimage::mayBeImage(head))
+                return {};
+            return {FileFailure::Invalid, "Invalid file format"};
+        };
+    const FileResult read =
+        fileio::readWholeFile(filename, image.file, descriptorimage::magicSize, startsAsImage);
+    image.fileLength = static_cast<uint32_t>(image.file.size());
+    if (!read || !compressed)
+        return read;
+    const FileResult decoded = decode(image.file, image);
+    image.file = {};
+    return decoded;
+}
+
+FileResult parseImage(std::span<const uint8_t> bytes, sampledex &model, uint32_t &end)
+{
+    try {
+        end = descriptorimage::read(bytes, model);
+        return {};
+    } catch (const std::bad_alloc &error) {
+        return {FileFailure::OutOfMemory, textOf(error)};
+    } catch (const std::exception &error) {
+        return {FileFailure::Invalid, textOf(error)};
+    }
+}
+
+void reportLoadFailure(const FileResult &result)
+{
+    reportError("Error loading file: " + result.reason);
+}
+
+// Until the image is parsed, only a file that could not be read whole or is
+// too large to be one says so; one that cannot be opened, held or decoded
+// leaves the descriptor empty without a word.
+bool reportedBeforeParsing(FileFailure failure)
+{
+    return failure == FileFailure::CannotRead || failure == FileFailure::Invalid;
+}
+
+std::string withReason(const std::string &text, const std::string &reason)
+{
+    return reason.empty() ? text : text + " (" + reason + ")";
+}
+
+std::string saveFailureText(const FileResult &result)
+{
+    switch (result.failure) {
+    case FileFailure::CannotCreate:
+        return "Error creating file";
+    case FileFailure::CannotWrite:
+        return withReason("Error writing file", result.reason);
+    case FileFailure::CannotReplace:
+        return withReason("Error replacing file", result.reason);
+    default:
+        return result.reason.empty() ? "Unknown exception" : result.reason;
+    }
+}
+
+// The bytes a save writes: the image, or its PRS stream.
+FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_t> &image,
+                     std::optional<compressedimage::CodecBuffer> &stream)
+{
+    try {
+        image = descriptorimage::write(model);
+        // A stream that would decode to 2 GiB or more could never be loaded.
+        if (compressed && image.size() >= (uint64_t(1) << 31))
+            return {FileFailure::TooLargeToCompress, "The descriptor is too large for a compressed file"};
+        if (compressed)
+            stream.emplace(compressedimage::compress(image));
+        return {};
+    } catch (const std::bad_alloc &error) {
+        return {FileFailure::OutOfMemory, textOf(error)};
+    } catch (const std::runtime_error &error) {
+        // The writer fails only beyond 32 bits, the compressor only when
+        // memory runs out.
+        return {compressed ? FileFailure::OutOfMemory : FileFailure::Invalid, textOf(error)};
+    }
+}
+
+} // namespace
+
+FileResult sampledex::readFile(const char *filename, bool compressed)
+{
+    clearSampledex();
+    FileImage image;
+    if (FileResult read = readImageFile(filename, compressed, image); !read)
+        return read;
+    uint32_t end = 0;
+    return parseImage(image.bytes(), *this, end);
+}
+
+FileResult sampledex::readImage(std::span<const uint8_t> bytes, bool compressed)
+{
+    clearSampledex();
+    FileImage image;
+    if (compressed)
+        if (FileResult decoded = decode(bytes, image); !decoded)
+            return decoded;
+    uint32_t end = 0;
+    return parseImage(compressed ? image.bytes() : bytes, *this, end);
+}
+
+FileResult sampledex::writeFile(const char *filename, bool compressed)
+{
+    if (!filename)
+        return {FileFailure::CannotCreate, std::strerror(EFAULT)};
+    std::vector<uint8_t> image;
+    std::optional<compressedimage::CodecBuffer> stream;
+    if (FileResult made = fileBytes(*this, compressed, image, stream); !made)
+        return made;
+    return fileio::writeFileAtomically(filename, stream ? stream->bytes() : std::span<const uint8_t>(image));
+}
+
 uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
 {
     clearSampledex();
-    uint32_t fileLength = 0;
-    runReportingErrors("Error loading file: ", [&] {
-        std::optional<std::vector<uint8_t>> file = fileio::readWholeFile(filename);
-        if (!file)
-            return;
-        const auto length = static_cast<uint32_t>(file->size());
-        if (compressed) {
-            const auto image = compressedimage::decompress(*file);
-            file.reset(); // the file's bytes go before the image is parsed
-            if (!image)
-                return;
-            descriptorimage::read(image->bytes(), *this);
-        } else {
-            descriptorimage::read(*file, *this);
-        }
-        fileLength = length;
-    });
-    return fileLength;
+    FileImage image;
+    if (FileResult read = readImageFile(filename, compressed, image); !read) {
+        if (reportedBeforeParsing(read.failure))
+            reportLoadFailure(read);
+        return 0;
+    }
+    uint32_t end = 0;
+    if (FileResult parsed = parseImage(image.bytes(), *this, end); !parsed) {
+        reportLoadFailure(parsed);
+        return 0;
+    }
+    return image.fileLength;
 }
 
 uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)
 {
     clearSampledex();
     uint32_t end = 0;
-    if (data)
-        runReportingErrors("Error loading file: ", [&] {
-            end = descriptorimage::read({data, length}, *this);
-        });
+    if (!data)
+        return 0;
+    if (FileResult parsed = parseImage({data, length}, *this, end); !parsed) {
+        reportLoadFailure(parsed);
+        return 0;
+    }
     return end;
 }
 
 void sampledex::saveSampledex(const char *filename, bool compressed)
 {
-    runReportingErrors("Error saving file: ", [&] {
-        if (!filename)
-            throw std::runtime_error("Error creating file");
-        const std::vector<uint8_t> image = descriptorimage::write(*this);
-        if (compressed) {
-            const compressedimage::CodecBuffer stream = compressedimage::compress(image);
-            fileio::writeFileAtomically(filename, stream.bytes());
-        } else {
-            fileio::writeFileAtomically(filename, image);
-        }
-    });
+    if (FileResult saved = writeFile(filename, compressed); !saved)
+        reportError("Error saving file: " + saveFailureText(saved));
 }

@@ -44,7 +44,7 @@ const Invocation invocations[] = {
      1,
      "sampledex: cannot open @/pipe: not a plain file"},
     {"ConvertOntoAFolder", {"convert", "@/good.bin", "@/"}, 1, "Error saving file: Error creating file"},
-    {"PrsOntoAFolder", {"prs", "compress", "@/good.bin", "@/"}, 1, "sampledex: @/: Error creating file"},
+    {"PrsOntoAFolder", {"prs", "compress", "@/good.bin", "@/"}, 1, "sampledex: @/: cannot create: Is a directory"},
     {"DefaultIntoMissingFolder", {"default", "@/no/out.bin"}, 1, "Error saving file: Error creating file"},
     {"SaveIntoMissingFolder", {"convert", "@/good.bin", "@/no/out.bin"}, 1, "Error saving file: Error creat"},
     {"NotADescriptor", {"info", "@/good.json"}, 1, "Error loading file: Invalid file format\n"},

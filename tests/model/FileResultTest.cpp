@@ -1,0 +1,143 @@
+#include "ErrorCollector.h"
+#include "ImageBytes.h"
+#include "TempDir.h"
+#include "sampledex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// A small valid image, its file plain or compressed.
+void saveSmall(const std::string &path, bool compressed)
+{
+    sampledex model;
+    model.setDescription("small");
+    model.saveSampledex(path.c_str(), compressed);
+}
+
+struct LoadCase {
+    const char *name;
+    std::function<void(const TempDir &)> prepare; // leaves what is loaded at dir/"in"
+    bool compressed;
+    std::string message;
+};
+
+void PrintTo(const LoadCase &load, std::ostream *out)
+{
+    *out << load.name;
+}
+
+class LoadFailures : public testing::TestWithParam<LoadCase> {};
+
+// The result says what failed and why, and reports nothing itself.
+TEST_P(LoadFailures, SayWhatFailedAndWhy)
+{
+    const LoadCase &load = GetParam();
+    const TempDir dir;
+    load.prepare(dir);
+    const ErrorCollector errors;
+    sampledex model;
+    model.addSampledex(sampleDescription{}, 0);
+    const FileResult result = model.readFile(dir.file("in").c_str(), load.compressed);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.message(), load.message);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(model.getPacCount(), 0) << "left cleared";
+}
+
+const auto writeIn = [](std::vector<uint8_t> bytes) {
+    return [bytes](const TempDir &dir) { writeBytes(dir.file("in"), bytes); };
+};
+
+const std::vector<LoadCase> loadCases{
+    LoadCase{"Missing", [](const TempDir &) {}, false, "cannot open: No such file or directory"},
+    LoadCase{"Folder", [](const TempDir &dir) { std::filesystem::create_directory(dir.file("in")); }, false,
+             "cannot open: Is a directory"},
+#ifndef _WIN32
+    LoadCase{"NamedPipe", [](const TempDir &dir) { ASSERT_EQ(mkfifo(dir.file("in").c_str(), 0600), 0); },
+             true, "cannot open: not a plain file"},
+#endif
+    LoadCase{"PlainReadAsCompressed", [](const TempDir &dir) { saveSmall(dir.file("in"), false); }, true,
+             "not PRS-compressed data"},
+    LoadCase{"EmptyReadAsCompressed", writeIn({}), true, "not PRS-compressed data"},
+    LoadCase{"CompressedReadAsPlain", [](const TempDir &dir) { saveSmall(dir.file("in"), true); }, false,
+             "invalid: Invalid file format"},
+    LoadCase{"CutShort", writeIn(Bytes().text("SDEX", 4).u32(0).zeros(10).data), false,
+             "invalid: Unexpected end of file"}};
+
+INSTANTIATE_TEST_SUITE_P(FileResult, LoadFailures, testing::ValuesIn(loadCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FileResult, LoadAndSaveThatWorkCarryNoFailure)
+{
+    const TempDir dir;
+    saveSmall(dir.file("small.prs"), true);
+    sampledex model;
+    const FileResult read = model.readFile(dir.file("small.prs").c_str(), true);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(read.message(), "");
+    EXPECT_STREQ(model.getDescription(), "small");
+    EXPECT_TRUE(model.writeFile(dir.file("again.bin").c_str(), false));
+    EXPECT_TRUE(model.readImage(readBytes(dir.file("small.prs")), true));
+    EXPECT_TRUE(model.readImage(readBytes(dir.file("again.bin")), false));
+    EXPECT_STREQ(model.getDescription(), "small");
+}
+
+TEST(FileResult, ImageInMemorySaysWhatIsWrongWithIt)
+{
+    sampledex model;
+    EXPECT_EQ(model.readImage(Bytes().text("SDEY", 48).data, false).message(),
+              "invalid: Invalid file format");
+    EXPECT_EQ(model.readImage(Bytes().text("SDEX", 48).data, true).message(), "not PRS-compressed data");
+}
+
+struct SaveCase {
+    const char *name;
+    std::string path; // under the test's folder, which holds a folder "taken"
+    std::string message;
+};
+
+void PrintTo(const SaveCase &save, std::ostream *out)
+{
+    *out << save.name;
+}
+
+class SaveFailures : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveFailures, SayWhatFailedAndWhy)
+{
+    const TempDir dir;
+    std::filesystem::create_directory(dir.file("taken"));
+    const ErrorCollector errors;
+    sampledex model;
+    const FileResult result = model.writeFile(dir.file(GetParam().path).c_str(), false);
+    EXPECT_EQ(result.message(), GetParam().message);
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileResult, SaveFailures,
+                         testing::Values(SaveCase{"MissingFolder", "missing/out.bin",
+                                                  "cannot create: No such file or directory"},
+                                         SaveCase{"Folder", "taken", "cannot create: Is a directory"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FileResult, MessagesNameWhatFailedThenWhy)
+{
+    EXPECT_EQ((FileResult{FileFailure::CannotWrite, "File too large"}).message(),
+              "cannot write: File too large");
+    EXPECT_EQ((FileResult{FileFailure::CannotReplace, "Permission denied"}).message(),
+              "cannot replace: Permission denied");
+    EXPECT_EQ((FileResult{FileFailure::CannotRead, "Input/output error"}).message(),
+              "cannot read: Input/output error");
+    EXPECT_EQ((FileResult{FileFailure::OutOfMemory, "std::bad_alloc"}).message(), "cannot hold it in memory");
+    EXPECT_EQ((FileResult{FileFailure::TooLargeToCompress, ""}).message(), "too large for PRS");
+}
+
+} // namespace
