@@ -35,17 +35,17 @@ constexpr std::array<ColumnSetting, SampleGrid::ColumnCount> columns{{
 // back exactly what was loaded.
 constexpr int loopValueRole = Qt::UserRole;
 
-QTableWidgetItem *textItem(uint32_t value)
+void showLoopValue(QTableWidgetItem *item, uint16_t value)
 {
-    return new QTableWidgetItem(QString::number(value));
+    item->setCheckState(value ? Qt::Checked : Qt::Unchecked);
+    item->setData(loopValueRole, uint(value));
 }
 
 QTableWidgetItem *loopItem(uint16_t value)
 {
     auto *item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(value ? Qt::Checked : Qt::Unchecked);
-    item->setData(loopValueRole, uint(value));
+    showLoopValue(item, value);
     return item;
 }
 
@@ -216,6 +216,8 @@ void SampleGrid::updateGeometries()
         placeFrozenColumn();
 }
 
+// The grid's rows are emptied and made anew without a layout in between, so
+// the scroll position would carry over from the previous rows.
 void SampleGrid::showSamples(const std::vector<sampleDetails> &samples)
 {
     const QSignalBlocker blocker(this);
@@ -223,17 +225,32 @@ void SampleGrid::showSamples(const std::vector<sampleDetails> &samples)
     setRowCount(int(samples.size()));
     for (int row = 0; row < int(samples.size()); ++row)
         setRow(row, samples[size_t(row)]);
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void SampleGrid::setRow(int row, const sampleDetails &sample)
 {
-    setItem(row, SampleID, textItem(sample.sampleID));
-    setItem(row, Category, textItem(sample.category));
-    setItem(row, SubID, textItem(sample.subID));
-    setItem(row, Loop, loopItem(sample.loop));
-    setItem(row, Offset, textItem(0));
-    setItem(row, StartLoop, textItem(sample.startLoop));
-    setItem(row, EndLoop, textItem(sample.endLoop));
+    const QSignalBlocker blocker(this);
+    setNumber(row, SampleID, sample.sampleID);
+    setNumber(row, Category, sample.category);
+    setNumber(row, SubID, sample.subID);
+    if (QTableWidgetItem *loop = item(row, Loop))
+        showLoopValue(loop, sample.loop);
+    else
+        setItem(row, Loop, loopItem(sample.loop));
+    setNumber(row, Offset, 0);
+    setNumber(row, StartLoop, sample.startLoop);
+    setNumber(row, EndLoop, sample.endLoop);
+}
+
+// A cell that is there keeps its item, which may be the one being committed.
+void SampleGrid::setNumber(int row, int column, uint32_t value)
+{
+    if (QTableWidgetItem *cell = item(row, column))
+        cell->setText(QString::number(value));
+    else
+        setItem(row, column, new QTableWidgetItem(QString::number(value)));
 }
 
 SampleGrid::RowTexts SampleGrid::rowTexts(int row) const
@@ -254,6 +271,8 @@ void SampleGrid::syncLoopValue(QTableWidgetItem *cell)
     if (ticked != (cell->data(loopValueRole).toUInt() != 0)) {
         const QSignalBlocker blocker(this);
         cell->setData(loopValueRole, ticked ? 1u : 0u);
+        // A click on the box alone does not move the current cell.
+        setCurrentCell(cell->row(), Loop);
     }
 }
 

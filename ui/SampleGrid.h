@@ -29,14 +29,17 @@ public:
     // `paintRowNumber` paints each row header's number over its blank section.
     explicit SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent = nullptr);
 
-    // Fills the grid with one row per sample. Its own signals are blocked, so
-    // no filled value counts as an edit; its model still reports the rows.
+    // Fills the grid with one row per sample and shows its top-left corner.
+    // Its own signals are blocked, so no filled value counts as an edit; its
+    // model still reports the rows.
     void showSamples(const std::vector<sampleDetails> &samples);
+    // Shows `sample` in `row`, as a fill would; also no edit.
     void setRow(int row, const sampleDetails &sample);
     RowTexts rowTexts(int row) const;
 
-    // After the user ticked or cleared a Loop box: its value becomes 1 or 0.
-    // An untouched box keeps the loaded value, so 2 stays 2.
+    // After the user ticked or cleared a Loop box: its value becomes 1 or 0
+    // and its row the current one. An untouched box keeps the loaded value,
+    // so 2 stays 2.
     void syncLoopValue(QTableWidgetItem *item);
 
     // The widgets where the pointer's clicks on the grid arrive: the cells'
@@ -53,6 +56,7 @@ protected:
 private:
     void buildFrozenColumn();
     void placeFrozenColumn();
+    void setNumber(int row, int column, uint32_t value);
 
     QTableView *frozenSampleID = nullptr;
 };

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -487,10 +488,13 @@ void SampledexDialog::moveDownToolStripMenuItem_Click()
 
 void SampledexDialog::dataGridViewDetails_MouseDown()
 {
-    contextMenuStripDetails->setEnabled(listBoxFiles->count() > 0);
+    // Without entries every item is unavailable; the menu itself stays
+    // enabled, so that it still takes Escape.
+    const bool hasEntries = listBoxFiles->count() > 0;
     const bool hasRows = dataGridViewDetails->rowCount() > 0;
-    toolStripMenuItemRemove->setEnabled(hasRows);
-    toolStripMenuItemSetID->setEnabled(hasRows);
+    toolStripMenuItemAdd->setEnabled(hasEntries);
+    toolStripMenuItemRemove->setEnabled(hasEntries && hasRows);
+    toolStripMenuItemSetID->setEnabled(hasEntries && hasRows);
 }
 
 void SampledexDialog::dataGridViewDetails_CellMouseUp(Qt::MouseButton button, int row)
@@ -508,8 +512,10 @@ void SampledexDialog::dataGridViewDetails_CellValueChanged(QTableWidgetItem *ite
         checkedSample(dataGridViewDetails->rowTexts(item->row()));
     if (const auto *message = std::get_if<QString>(&checked))
         return rejectRow(*message);
-    descriptor->setSampleDetail(uint32_t(selectedIndex()), uint32_t(item->row()),
-                                std::get<sampleDetails>(checked));
+    const sampleDetails &sample = std::get<sampleDetails>(checked);
+    descriptor->setSampleDetail(uint32_t(selectedIndex()), uint32_t(item->row()), sample);
+    // The cells read as the stored values, as they will after a reload.
+    dataGridViewDetails->setRow(item->row(), sample);
 }
 
 void SampledexDialog::dataGridViewDetails_RowsAdded()
@@ -537,7 +543,6 @@ void SampledexDialog::toolStripMenuItemAdd_Click()
     const int current = dataGridViewDetails->currentRow();
     const int row = current >= 0 ? current + 1 : descriptor->getSampleDetailCount(uint32_t(entry));
     descriptor->addSampleDetail(uint32_t(entry), uint32_t(row), sampleDetails{});
-    const QSignalBlocker blocker(dataGridViewDetails);
     dataGridViewDetails->insertRow(row);
     dataGridViewDetails->setRow(row, sampleDetails{});
 }
@@ -671,7 +676,12 @@ void SampledexDialog::rejectRow(const QString &message)
 {
     QTimer::singleShot(0, this, [this, message] {
         showMessage(message);
+        // The same entry's rows come back where the user left them.
+        const int down = dataGridViewDetails->verticalScrollBar()->value();
+        const int across = dataGridViewDetails->horizontalScrollBar()->value();
         displayDetails(selectedIndex());
+        dataGridViewDetails->verticalScrollBar()->setValue(down);
+        dataGridViewDetails->horizontalScrollBar()->setValue(across);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -62,7 +63,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // A PAC archive whose items carry these payload lengths.
-QByteArray pacArchive(std::initializer_list<uint32_t> lengths)
+QByteArray pacArchive(const std::vector<uint32_t> &lengths)
 {
     QByteArray archive;
     for (uint32_t length : lengths) {
@@ -374,6 +375,40 @@ private slots:
         QCOMPARE(gridRows(window), 3);
         QCOMPARE(child<QLabel>(&window, "toolStripStatusLabelSampleCount")->text(), "Samples: 3");
         QCOMPARE(window.model().getSampleDetail(1, 2)->offset, 4192u);
+    }
+
+    // Every fill of the grid starts at its top-left corner, whatever the
+    // previous rows were scrolled to.
+    void aNewlyShownEntryStartsAtTheTopLeft_data()
+    {
+        QTest::addColumn<bool>("byImport");
+        QTest::newRow("another entry selected") << false;
+        QTest::newRow("an entry made from a PAC") << true;
+    }
+
+    void aNewlyShownEntryStartsAtTheTopLeft()
+    {
+        QFETCH(bool, byImport);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("boss01.pac"), pacArchive(std::vector<uint32_t>(60, 10)));
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        auto *list = child<QListWidget>(&window, "listBoxFiles");
+        list->setCurrentRow(int(listTexts(window).indexOf("common.pac")));
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        QTRY_VERIFY(grid->verticalScrollBar()->maximum() > 0 && grid->horizontalScrollBar()->maximum() > 0);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+
+        if (byImport)
+            import(window, dir.filePath("boss01.pac"));
+        else
+            list->setCurrentRow(int(listTexts(window).indexOf("ancient.pac")));
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QTRY_COMPARE(grid->rowAt(0), 0);
     }
 
     void createFromPacIntoAnEmptyList()

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 namespace {
@@ -173,10 +175,10 @@ private slots:
         GridFixture f;
         f.type(0, column, typed);
 
-        QCOMPARE(f.grid()->item(0, column)->text(), shown);
         sampleDetails expected = first;
         expected.offset = 0; // an edited row is written with offset 0
         const uint32_t value = shown.trimmed().toUInt();
+        QCOMPARE(f.grid()->item(0, column)->text(), QString::number(value)); // the stored value
         switch (column) {
         case 0:
             expected.sampleID = value;
@@ -276,6 +278,24 @@ private slots:
         QCOMPARE(f.stored(0).loop, 1);
     }
 
+    void tickingALoopBoxMakesItsRowCurrent()
+    {
+        GridFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(0, 1);
+        QStyleOptionViewItem option;
+        option.initFrom(f.grid()->viewport());
+        option.rect = f.grid()->visualItemRect(f.grid()->item(1, 3));
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = f.grid()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option);
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(f.grid()->item(1, 3)->checkState(), Qt::Checked);
+        QCOMPARE(f.stored(1).loop, 1);
+        QCOMPARE(f.grid()->currentRow(), 1);
+        QTest::keyClick(f.grid(), Qt::Key_Down); // the arrow keys go on from the ticked row
+        QCOMPARE(f.grid()->currentRow(), 2);
+    }
+
     void rightButtonReleaseSelectsTheRow()
     {
         GridFixture f;
@@ -316,7 +336,8 @@ private slots:
 
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(!menu->isEnabled());
+        for (const char *item : {"toolStripMenuItemAdd", "toolStripMenuItemRemove", "toolStripMenuItemSetID"})
+            QVERIFY(!action(&window, item)->isEnabled());
         menu->close();
 
         addPac(window, "empty.pac");
@@ -327,6 +348,20 @@ private slots:
         QVERIFY(!action(&window, "toolStripMenuItemRemove")->isEnabled());
         QVERIFY(!action(&window, "toolStripMenuItemSetID")->isEnabled());
         menu->close();
+    }
+
+    void escapeClosesTheMenuOfAnEmptyList()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "newToolStripMenuItem")->trigger();
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        auto *menu = child<QMenu>(&window, "contextMenuStripDetails");
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
     }
 
     void addInsertsAZeroSampleBelowTheRightClickedRow()
