@@ -2,6 +2,7 @@
 
 #include "descriptorfiles.h"
 #include "descriptortext.h"
+#include "fileio.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +31,9 @@ bool importArchive(sampledex &model, const std::string &path, uint32_t &position
 
 ExitCode runImportPac(const ImportPacOptions &options)
 {
+    // Another import into the same descriptor waits from our load to our save,
+    // and then loads what we saved, so that neither edit is lost.
+    const fileio::EditLock lock(options.descriptor.file.c_str());
     sampledex model;
     if (!loadDescriptor(model, options.descriptor.file, options.descriptor.compressed))
         return exitFailure;

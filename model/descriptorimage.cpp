@@ -33,11 +33,19 @@ static_assert(sizeof(sampleDetails) == sampleEntrySize && offsetof(sampleDetails
               offsetof(sampleDetails, endLoop) == 16);
 static_assert(std::is_trivially_copyable_v<sampleDetails>);
 
-// Reads the PAC record at `offset`. `sampleBudget` is how many sample bytes
-// the image can still account for: records may share bytes, but together they
-// never make the model larger than the image, so a small file cannot claim
-// the same samples again and again.
-sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, uint64_t &sampleBudget)
+// What one entry takes in an image that gives each its own table slot and
+// record: all that an image of its size can account for.
+uint64_t entryBytes(uint32_t sampleCount)
+{
+    return 4 + recordHeaderSize + uint64_t(sampleCount) * sampleEntrySize;
+}
+
+// Reads the PAC record at `offset`. `budget` is how many bytes the image can
+// still account for: records may share bytes, but together they never count
+// more entries or samples than the image could hold one by one, so the model
+// stays within a small multiple of the image's size however the table
+// points into it.
+sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, uint64_t &budget)
 {
     ByteCursor cursor(image, offset);
     const uint32_t sampleCount = cursor.u32();
@@ -47,9 +55,9 @@ sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, ui
 
     const uint64_t sampleBytes = uint64_t(sampleCount) * sampleEntrySize;
     const uint8_t *samples = cursor.take(sampleBytes).data();
-    if (sampleBytes > sampleBudget)
+    if (entryBytes(sampleCount) > budget)
         throw std::runtime_error("Overlapping records");
-    sampleBudget -= sampleBytes;
+    budget -= entryBytes(sampleCount);
 
     // Offsets are never kept: they only mean something from a PAC import to the
     // next save.
@@ -92,11 +100,12 @@ uint32_t read(std::span<const uint8_t> image, sampledex &model)
     const std::string description = fieldText(header.take(descriptionField), descriptionField - 1);
     model.setDescription(description.c_str());
 
-    uint64_t sampleBudget = image.size();
+    uint64_t budget = image.size();
+    model.reserveEntries(std::min<uint64_t>(count, budget / entryBytes(0)));
     uint64_t end = headerSize;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = ByteCursor(image, headerSize + 4ull * i).u32();
-        sampleDescription entry = readRecord(image, offset, sampleBudget);
+        sampleDescription entry = readRecord(image, offset, budget);
         end = uint64_t(offset) + recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;
         model.addSampledex(std::move(entry), UINT32_MAX);
     }

@@ -4,20 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fileio {
 namespace {
@@ -32,55 +28,57 @@ FileResult systemFailure(FileFailure failure)
     return {failure, error ? std::strerror(error) : ""};
 }
 
-bool flushToDisk(FILE *file)
-{
-    if (std::fflush(file) != 0)
-        return false;
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
+// How many symbolic links a path may pass through before it counts as a
+// loop, as the system counts them.
+constexpr int linkLimit = 40;
 
-// A new, exclusively created file beside `target`, so that the final rename
-// stays within one file system. Its name is short whatever the target's, so a
-// target whose name is as long as the file system allows can still be saved.
-File createSibling(const fs::path &target, fs::path &sibling)
+// The file `path` finally names, following symbolic links; a link's relative
+// target is taken from the link's own folder. What it names need not exist.
+FileResult followLinks(fs::path &path)
 {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        sibling = target.parent_path() / (".sampledex-" + std::to_string(random()) + ".tmp");
-        if (FILE *file = std::fopen(sibling.string().c_str(), "wbx"))
-            return File(file);
-        if (errno != EEXIST)
-            break;
+    for (int hop = 0; hop < linkLimit; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return {};
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            return {FileFailure::CannotCreate, error.message()};
+        path = target.is_absolute() ? target : path.parent_path() / target;
     }
-    return nullptr;
+    return {FileFailure::CannotCreate, std::strerror(ELOOP)};
 }
 
-// The new file takes over the permissions of the one it replaces.
-void keepPermissions(const fs::path &target, const fs::path &sibling)
+const std::string temporaryPrefix = ".sampledex-";
+const std::string temporarySuffix = ".tmp";
+
+// The process that made the temporary file of this name, or nothing when the
+// name is not one of ours.
+std::optional<unsigned long> temporaryProcess(const std::string &name)
 {
-    std::error_code error;
-    const auto status = fs::status(target, error);
-    if (!error && fs::is_regular_file(status))
-        fs::permissions(sibling, status.permissions(), error);
+    if (name.size() <= temporaryPrefix.size() + temporarySuffix.size() ||
+        !name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix))
+        return std::nullopt;
+    unsigned long process = 0;
+    const char *first = name.data() + temporaryPrefix.size();
+    const auto [end, error] = std::from_chars(first, name.data() + name.size(), process);
+    if (error != std::errc() || end == first || *end != '-')
+        return std::nullopt;
+    return process;
 }
 
-FileResult writeAndReplace(File &file, const fs::path &sibling, const fs::path &target,
-                           std::span<const uint8_t> bytes)
+// A save ended by a signal no program can catch leaves its temporary file;
+// the next save into the folder removes those whose process is gone.
+void removeStaleTemporaries(const fs::path &folder)
 {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || !flushToDisk(file.get()) ||
-        std::fclose(file.release()) != 0)
-        return systemFailure(FileFailure::CannotWrite);
-    keepPermissions(target, sibling);
     std::error_code error;
-    fs::rename(sibling, target, error);
-    if (error)
-        return {FileFailure::CannotReplace, error.message()};
-    return {};
+    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const auto process = temporaryProcess(entry->path().filename().string());
+        std::error_code ignored;
+        if (process && fs::is_regular_file(entry->symlink_status(ignored)) &&
+            *process != platform::currentProcess() && platform::processIsGone(*process))
+            fs::remove(entry->path(), ignored);
+    }
 }
 
 // Reads exactly `into.size()` bytes from the file's position.
@@ -160,24 +158,37 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
 
 FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
 {
-    const fs::path target(path ? path : "");
-    // A path naming no file (empty, or a folder) is a file that cannot be
-    // created, not a failed replacement.
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(target, error)))
-        return {FileFailure::CannotCreate, std::strerror(EISDIR)};
+    fs::path target(path ? path : "");
+    if (FileResult followed = followLinks(target); !followed)
+        return followed;
+    platform::Original original;
+    if (FileResult replaceable = platform::inspectTarget(target, original); !replaceable)
+        return replaceable;
     if (!target.has_filename())
         return {FileFailure::CannotCreate, std::strerror(ENOENT)};
-    fs::path sibling;
-    File file = createSibling(target, sibling);
-    if (!file)
-        return systemFailure(FileFailure::CannotCreate);
-    const FileResult result = writeAndReplace(file, sibling, target, bytes);
-    if (!result) {
-        file.reset();
-        fs::remove(sibling, error);
+
+    const fs::path folder = target.parent_path();
+    removeStaleTemporaries(folder);
+    platform::Temporary temporary;
+    FileResult result = temporary.create(folder);
+    if (result)
+        result = temporary.write(bytes);
+    if (result) {
+        temporary.takeOver(original);
+        result = temporary.replace(target);
     }
+    if (result)
+        platform::flushFolder(folder);
     return result;
+}
+
+fs::path platform::temporaryPath(const fs::path &folder, unsigned long process)
+{
+    // The name is short whatever the target's, so a target whose name is as
+    // long as the file system allows can still be saved.
+    std::random_device random;
+    return folder /
+           (temporaryPrefix + std::to_string(process) + "-" + std::to_string(random()) + temporarySuffix);
 }
 
 } // namespace fileio

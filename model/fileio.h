@@ -40,12 +40,45 @@ using HeadCheck = std::function<FileResult(std::span<const uint8_t> head)>;
 FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t headLength = 0,
                          const HeadCheck &check = {});
 
-// Replaces `path` with `bytes` without ever leaving it half written: the bytes
-// go to a new file in the same folder, are flushed to disk, and that file is
-// renamed over `path`. On failure `path` is as it was and the new file is gone.
-// Fails with CannotCreate when the new file cannot be created or `path` names
-// no file (it is empty, or a folder stands there), CannotWrite when writing or
-// flushing it fails, CannotReplace when the rename fails.
+// Replaces the file at `path` with `bytes` without ever leaving it half
+// written. Symbolic links are followed to the file they name, which is the
+// one replaced (or created, when a link names nothing yet); the links stay.
+// The bytes go to a new file beside it that only the user can read, are
+// flushed to disk, take the old file's owner, group and mode as far as the
+// user may set them, and replace it by a rename; the folder is flushed after.
+// The rename gives the path a file of its own: other hard links to the old
+// file keep the old bytes. On failure the file is as it was and the new file
+// is gone. Temporary files left in that folder by a process that is gone are
+// removed first.
+//
+// Fails with CannotCreate when `path` names no file (empty, a folder), when
+// what stands there is not a plain file (a pipe, a device, a socket) or is
+// one the user may not write, or when the new file cannot be created;
+// CannotWrite when writing or flushing it fails; CannotReplace when the
+// rename fails.
 FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes);
+
+// For a program's main(): a signal that ends the program and that it can
+// catch (an interrupt, a termination, a hang-up) first removes the temporary
+// file of a save in progress, then ends the program as before; a file-size
+// limit makes the write fail instead of ending the program.
+void removeTemporariesOnSignals();
+
+// An advisory lock on the file at `path` (links followed), held while the
+// object lives, for a program that loads a file, changes it and saves it:
+// another such program waits for it, then sees the saved file. It still
+// holds once the save has replaced the file: taking it waits until the path
+// names the file that was locked. A file that cannot be opened is not
+// locked, and then opening it to load fails as well.
+class EditLock {
+public:
+    explicit EditLock(const char *path);
+    ~EditLock();
+    EditLock(const EditLock &) = delete;
+    EditLock &operator=(const EditLock &) = delete;
+
+private:
+    int descriptor_ = -1;
+};
 
 } // namespace fileio

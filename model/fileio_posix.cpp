@@ -1,13 +1,16 @@
 #include "fileplatform.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fileio::platform {
+namespace fileio {
 namespace {
 
 FileResult systemFailure(FileFailure failure, int error = errno)
@@ -15,42 +18,243 @@ FileResult systemFailure(FileFailure failure, int error = errno)
     return {failure, std::strerror(error)};
 }
 
-// Why a file of this type is no file to read bytes from, or nothing.
-FileResult checkReadable(const struct stat &status)
+// Why a file of this type is no plain file, or nothing.
+FileResult checkPlain(const struct stat &status, FileFailure failure)
 {
     if (S_ISDIR(status.st_mode))
-        return systemFailure(FileFailure::CannotOpen, EISDIR);
+        return systemFailure(failure, EISDIR);
     if (!S_ISREG(status.st_mode))
-        return {FileFailure::CannotOpen, "not a plain file"};
+        return {failure, "not a plain file"};
     return {};
+}
+
+// Opens `path` when it is a plain file. The type is checked before the open,
+// so that no device is ever opened, and again on what was opened, which
+// cannot wait on a pipe that took the file's place in between.
+int openPlain(const char *path, int access, FileResult &result, FileFailure failure)
+{
+    struct stat status {};
+    if (stat(path, &status) != 0)
+        result = systemFailure(failure);
+    else
+        result = checkPlain(status, failure);
+    if (!result)
+        return -1;
+    const int descriptor = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        result = systemFailure(failure);
+    else if (fstat(descriptor, &status) != 0)
+        result = systemFailure(failure);
+    else
+        result = checkPlain(status, failure);
+    if (!result && descriptor >= 0)
+        close(descriptor);
+    return result ? descriptor : -1;
+}
+
+// The temporary files of saves in progress, for a signal handler to remove:
+// each slot holds one path while its file exists. Saves on several threads
+// at once take several slots.
+constexpr int temporarySlots = 8;
+std::atomic<const char *> temporaries[temporarySlots];
+
+int claimSlot(const char *path)
+{
+    for (int slot = 0; slot < temporarySlots; ++slot) {
+        const char *empty = nullptr;
+        if (temporaries[slot].compare_exchange_strong(empty, path))
+            return slot;
+    }
+    return -1;
+}
+
+// Runs once: the signal's own action is back in place when it is raised
+// again, and ends the program as it would have without us.
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    for (auto &temporary : temporaries)
+        if (const char *path = temporary.load())
+            unlink(path);
+    std::raise(signal);
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
 }
 
 } // namespace
 
+namespace platform {
+
 FileResult openForReading(const char *path, File &file)
 {
-    // The type is checked before the open, so that no device is opened, and
-    // again on what was opened, which cannot wait on a pipe put there since.
-    struct stat status {};
-    if (stat(path, &status) != 0)
-        return systemFailure(FileFailure::CannotOpen);
-    if (FileResult unfit = checkReadable(status); !unfit)
-        return unfit;
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return systemFailure(FileFailure::CannotOpen);
     FileResult result;
-    if (fstat(descriptor, &status) != 0)
-        result = systemFailure(FileFailure::CannotOpen);
-    else
-        result = checkReadable(status);
-    if (result && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0)
+    const int descriptor = openPlain(path, O_RDONLY, result, FileFailure::CannotOpen);
+    if (!result)
+        return result;
+    if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0)
         file.reset(fdopen(descriptor, "rb"));
-    if (result && !file)
-        result = systemFailure(FileFailure::CannotOpen);
-    if (!file)
-        close(descriptor);
+    if (file)
+        return {};
+    result = systemFailure(FileFailure::CannotOpen);
+    close(descriptor);
     return result;
 }
 
-} // namespace fileio::platform
+FileResult inspectTarget(const std::filesystem::path &target, Original &original)
+{
+    struct stat status {};
+    if (stat(target.c_str(), &status) != 0)
+        return errno == ENOENT ? FileResult{} : systemFailure(FileFailure::CannotCreate);
+    // Opening it for writing, without changing it, tells whether writing it
+    // in place would be allowed.
+    FileResult result;
+    const int descriptor = openPlain(target.c_str(), O_WRONLY, result, FileFailure::CannotCreate);
+    if (descriptor < 0)
+        return result;
+    if (fstat(descriptor, &status) == 0)
+        original = {true, status.st_mode & 07777, status.st_uid, status.st_gid};
+    close(descriptor);
+    return original.exists ? result : systemFailure(FileFailure::CannotCreate);
+}
+
+unsigned long currentProcess()
+{
+    return static_cast<unsigned long>(getpid());
+}
+
+bool processIsGone(unsigned long process)
+{
+    return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+Temporary::~Temporary()
+{
+    if (descriptor_ >= 0)
+        close(descriptor_);
+    if (!path_.empty())
+        unlink(path_.c_str());
+    forget();
+}
+
+void Temporary::forget()
+{
+    if (slot_ >= 0)
+        temporaries[slot_].store(nullptr);
+    slot_ = -1;
+    path_.clear();
+}
+
+FileResult Temporary::create(const std::filesystem::path &folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        path_ = temporaryPath(folder, currentProcess()).string();
+        // Readable by the user alone from the start: it holds the new content
+        // long before it takes the target's mode.
+        descriptor_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor_ >= 0) {
+            slot_ = claimSlot(path_.c_str());
+            return {};
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const FileResult failure = systemFailure(FileFailure::CannotCreate);
+    path_.clear();
+    return failure;
+}
+
+FileResult Temporary::write(std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return systemFailure(FileFailure::CannotWrite, written < 0 ? errno : ENOSPC);
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    if (fsync(descriptor_) != 0)
+        return systemFailure(FileFailure::CannotWrite);
+    return {};
+}
+
+void Temporary::takeOver(const Original &original)
+{
+    // Only a user who may give files away (root) can keep another owner; the
+    // group alone may still be kept by its member. The mode comes last, as a
+    // change of owner clears the set-id bits.
+    if (original.exists && fchown(descriptor_, original.owner, original.group) != 0 &&
+        fchown(descriptor_, static_cast<uid_t>(-1), original.group) != 0) {
+        // Neither: the new file is the user's own, in the user's group.
+    }
+    fchmod(descriptor_, original.exists ? original.mode : 0666 & ~currentUmask());
+}
+
+FileResult Temporary::replace(const std::filesystem::path &target)
+{
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (close(descriptor) != 0)
+        return systemFailure(FileFailure::CannotWrite);
+    if (rename(path_.c_str(), target.c_str()) != 0)
+        return systemFailure(FileFailure::CannotReplace);
+    forget();
+    return {};
+}
+
+void flushFolder(const std::filesystem::path &folder)
+{
+    // Once renamed, the file is saved whatever comes of this: a file system
+    // that cannot flush a folder keeps the rename as well as it can.
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+} // namespace platform
+
+void removeTemporariesOnSignals()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+EditLock::EditLock(const char *path)
+{
+    // A save replaces the file by another: the lock of the file the path no
+    // longer names guards nothing, so the one that waited for it tries again.
+    for (;;) {
+        FileResult opened;
+        descriptor_ = openPlain(path, O_RDONLY, opened, FileFailure::CannotOpen);
+        if (descriptor_ < 0)
+            return;
+        struct stat locked {
+        }, named{};
+        while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (fstat(descriptor_, &locked) == 0 && stat(path, &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino)
+            return;
+        close(descriptor_);
+    }
+}
+
+EditLock::~EditLock()
+{
+    if (descriptor_ >= 0)
+        close(descriptor_);
+}
+
+} // namespace fileio

@@ -7,10 +7,68 @@
 
 #include "fileio.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
 namespace fileio::platform {
 
 // Opens `path` for reading when it is a plain file, without ever waiting on a
 // named pipe or touching a device; see fileio::openForReading.
 FileResult openForReading(const char *path, File &file);
+
+// What a new file takes over from the one it replaces.
+struct Original {
+    bool exists = false;
+    uint32_t mode = 0;
+    uint32_t owner = 0;
+    uint32_t group = 0;
+};
+
+// Whether a save may replace what stands at `target` (whose links have been
+// followed): nothing at all, or a plain file the user may write, as writing
+// it in place would show. Fails with CannotCreate otherwise: "Is a directory",
+// "not a plain file" (a pipe, a device or a socket), or the system's reason.
+FileResult inspectTarget(const std::filesystem::path &target, Original &original);
+
+// The name of a temporary file in `folder`, made by process `process`.
+std::filesystem::path temporaryPath(const std::filesystem::path &folder, unsigned long process);
+
+// The process id this program runs as, and whether a process of that id is
+// gone, so that what it left behind can go too.
+unsigned long currentProcess();
+bool processIsGone(unsigned long process);
+
+// A new file that only its owner can read, made beside its target and
+// removed again unless it replaces it, also when a signal the program catches
+// ends it first (see fileio::removeTemporariesOnSignals).
+class Temporary {
+public:
+    Temporary() = default;
+    ~Temporary();
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
+
+    // CannotCreate with the system's reason when no new file can be made.
+    FileResult create(const std::filesystem::path &folder);
+    // Writes all the bytes and flushes them to disk; CannotWrite on failure.
+    FileResult write(std::span<const uint8_t> bytes);
+    // Takes over the original's owner, group and mode as far as the user may
+    // set them; a new target gets the mode any new file of the user gets.
+    void takeOver(const Original &original);
+    // Closes the file and renames it to `target`; CannotWrite when the
+    // closing fails, CannotReplace when the rename does.
+    FileResult replace(const std::filesystem::path &target);
+
+private:
+    void forget();
+
+    int descriptor_ = -1;
+    std::string path_;
+    int slot_ = -1;
+};
+
+// Flushes the folder itself, so that a rename in it outlives a power cut.
+void flushFolder(const std::filesystem::path &folder);
 
 } // namespace fileio::platform

@@ -94,6 +94,10 @@ public:
     // was inserted, 0 after an update or a failure.
     uint32_t importSampledex(const char *fullFilename, const char *filename, uint32_t index);
 
+    // Makes room for `count` entries in all, for a reader that knows how many
+    // come.
+    void reserveEntries(size_t count) { pacs.reserve(count); }
+
     // Read-only view of the entries, for code that walks the whole descriptor.
     const std::vector<sampleDescription> &entries() const { return pacs; }
     const std::string &descriptionText() const { return description; }

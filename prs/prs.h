@@ -90,7 +90,9 @@ int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len);
  * prs_decompress_buf does with the file's bytes. Returns the decoded size, or
  * -14 (null fn or dst), -104 (bad stream, a file under 3 bytes, a file that
  * shrank while read), -28 (2^31 bytes or more), -errno (the file cannot be
- * opened, sized or read; out of memory). The file is closed on every path.
+ * opened, sized or read; out of memory), -EISDIR (a folder), -ESPIPE (a
+ * named pipe, a device or a socket, which fail at once, never waiting for a
+ * writer). The file is closed on every path.
  */
 int32_t prs_decompress_file(const char *fn, uint8_t **dst);
 
