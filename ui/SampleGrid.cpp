@@ -101,6 +101,16 @@ public:
         setSectionResizeMode(QHeaderView::Fixed);
     }
 
+    // Four digits and more keep their place with a margin on either side, so
+    // the columns stay where they are from entry to entry.
+    QSize sizeHint() const override
+    {
+        const int digits = std::max<int>(4, int(QString::number(count()).size()));
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return {fontMetrics().horizontalAdvance(QString(digits, '0')) + 4 * margin,
+                QHeaderView::sizeHint().height()};
+    }
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
@@ -120,10 +130,27 @@ private:
     SampleGrid::RowNumberPainter paintNumber;
 };
 
+// The frozen column's header shows one section, which the style would paint
+// as a header's only one, without the divider the grid's own sections have.
+class FrozenHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->position = QStyleOptionHeader::Beginning;
+    }
+};
+
 // The second view that shows the Sample ID column over the grid's own.
 class FrozenColumn : public QTableView {
 public:
-    using QTableView::QTableView;
+    explicit FrozenColumn(QWidget *parent) : QTableView(parent)
+    {
+        setHorizontalHeader(new FrozenHeader(Qt::Horizontal, this));
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override

@@ -4,14 +4,18 @@
 #include "UiTestSupport.h"
 #include "errorreport.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,23 @@ QStringList names(const QList<QAction *> &actions)
     for (const QAction *action : actions)
         result << action->objectName();
     return result;
+}
+
+// The smallest rectangle of `area` that holds every dark pixel of `picture`;
+// empty when none is dark.
+QRect inkBounds(const QImage &picture, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixelColor(x, y).lightness() < 96)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QImage grabbed(QWidget *widget, const QRect &area)
+{
+    return widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -261,11 +282,39 @@ private slots:
         // The number is really drawn, not only asked for: the section shows ink.
         const QImage picture = header->viewport()->grab().toImage();
         const QRect section(0, header->sectionViewportPosition(1), header->width(), header->sectionSize(1));
-        bool ink = false;
-        for (int y = section.top(); y <= section.bottom(); ++y)
-            for (int x = section.left(); x <= section.right(); ++x)
-                ink = ink || picture.pixelColor(x, y).lightness() < 96;
-        QVERIFY(ink);
+        QVERIFY(!inkBounds(picture, section).isEmpty());
+    }
+
+    // From a few rows to hundreds the numbers keep a margin on both sides and
+    // the row header its width, so the columns do not move between entries.
+    void rowNumbersHaveRoomInAHeaderOfOneWidth()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        const std::vector<sampleDescription> &entries = window.model().entries();
+        const auto [fewest, most] =
+            std::minmax_element(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+                return a.details.size() < b.details.size();
+            });
+        QVERIFY(fewest->details.size() < 10 && most->details.size() >= 100);
+        auto *list = child<QListWidget>(&window, "listBoxFiles");
+        QHeaderView *header = child<QTableWidget>(&window, "dataGridViewDetails")->verticalHeader();
+        QList<int> widths;
+        for (auto entry : {fewest, most}) {
+            list->setCurrentRow(int(entry - entries.begin()));
+            QTRY_COMPARE(paintedTexts(header).value(0), "0");
+            const QImage picture = header->viewport()->grab().toImage();
+            const QRect ink = inkBounds(picture, QRect(0, 0, header->width(), header->sectionSize(0)));
+            QVERIFY2(ink.left() >= 3 && ink.right() <= header->width() - 4,
+                     qPrintable(QString("ink from %1 to %2 of %3")
+                                    .arg(ink.left())
+                                    .arg(ink.right())
+                                    .arg(header->width())));
+            widths << header->width();
+        }
+        QCOMPARE(widths.first(), widths.last());
     }
 
     void sampleIdStaysWhileTheOtherColumnsScrollSideways()
@@ -288,6 +337,48 @@ private slots:
         QTRY_COMPARE(frozen->verticalScrollBar()->value(), 5);
         const QString firstShownId = grid->item(grid->rowAt(0), 0)->text();
         QTRY_COMPARE(paintedTexts(frozen->viewport()).value(0), firstShownId);
+    }
+
+    // The frozen Sample ID header paints as the grid's own section does, with
+    // its divider, however the grid beneath it is scrolled.
+    void frozenSampleIdHeaderIsWholeInEveryScrollState_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Generate Default") << "";
+        QTest::newRow("sideways scroll, another entry") << "scroll";
+        QTest::newRow("a failed open") << "failed open";
+    }
+
+    void frozenSampleIdHeaderIsWholeInEveryScrollState()
+    {
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        const QString junk = dir.filePath("junk.bin");
+        QFile(junk).open(QIODevice::WriteOnly);
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        auto *frozen = child<QTableView>(&window, "frozenSampleID");
+        QHeaderView *header = grid->horizontalHeader();
+        QTRY_VERIFY(header->height() > 0 && grid->horizontalScrollBar()->maximum() > 0);
+        const QImage section = grabbed(
+            header, QRect(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height()));
+
+        if (after == "scroll") {
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+            child<QListWidget>(&window, "listBoxFiles")->setCurrentRow(5);
+        } else if (after == "failed open") {
+            ModalAnswer answer(chooseFile(junk, 1));
+            action(&window, "openToolStripMenuItem")->trigger();
+            QVERIFY(answer.answered());
+            QCOMPARE(grid->rowCount(), 0);
+        }
+        // The grid lays itself out again after the change.
+        QTRY_COMPARE(frozen->geometry().topLeft(), QPoint(grid->viewport()->x(), header->y()));
+        QTRY_COMPARE(frozen->horizontalHeader()->height(), header->height());
+        QTRY_COMPARE(grabbed(grid, QRect(frozen->pos(), section.size())), section);
     }
 
     void errorsShowACriticalBoxWithoutOwnerOrTitle()
