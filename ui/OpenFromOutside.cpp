@@ -1,0 +1,119 @@
+#include "OpenFromOutside.h"
+
+#include "SampledexDialog.h"
+#include "errorreport.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+const QString helpText = QStringLiteral("Usage: sampledex-manager [FILE]\n"
+                                        "Edits sample descriptor files. FILE, a plain or PRS-compressed\n"
+                                        "descriptor, is opened at start.\n"
+                                        "\n"
+                                        "  -h, --help     Show this help and exit.\n"
+                                        "  -v, --version  Show the version and exit.\n");
+
+// Why `path` cannot be opened at start, as the message to show, or an empty
+// text when it can.
+QString unreadable(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString prefix = "Error loading file: " + path;
+    if (!file.exists())
+        return prefix + " does not exist";
+    if (!file.isFile())
+        return prefix + " is not a file";
+    if (!file.isReadable())
+        return prefix + " cannot be read";
+    return QString();
+}
+
+// The file the arguments name, if any; `problem` tells why they cannot be
+// followed.
+std::optional<QString> namedFile(const QStringList &arguments, QString &problem)
+{
+    QStringList files;
+    bool optionsEnd = false;
+    for (const QString &argument : arguments) {
+        if (!optionsEnd && argument == "--")
+            optionsEnd = true;
+        else if (!optionsEnd && argument.startsWith('-') && argument != "-")
+            problem = "Unknown option " + argument;
+        else
+            files << argument;
+    }
+    if (problem.isEmpty() && files.size() > 1)
+        problem = "Only one file can be opened at a time";
+    if (problem.isEmpty() && files.size() == 1)
+        problem = unreadable(files.first());
+    return files.size() == 1 ? std::optional(files.first()) : std::nullopt;
+}
+
+// The one local file a drag carries, or an empty text.
+QString droppedFile(const QMimeData *data)
+{
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+} // namespace
+
+bool isPlainDescriptor(const QString &path)
+{
+    // Only a regular file is peeked at: a pipe could keep the read waiting.
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(4) == "SDEX";
+}
+
+std::optional<QString> informationRequested(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "--help")
+            return helpText;
+        if (argument == "-v" || argument == "--version")
+            return QStringLiteral("Sampledex Manager " SAMPLEDEX_VERSION "\n");
+    }
+    return std::nullopt;
+}
+
+void openAtStart(SampledexDialog &window, const QStringList &arguments)
+{
+    QString problem;
+    const std::optional<QString> path = namedFile(arguments, problem);
+    if (!problem.isEmpty())
+        reportError(problem.toLocal8Bit().toStdString());
+    else if (path)
+        window.openFile(*path);
+}
+
+FileDropFilter::FileDropFilter(QWidget *window, std::function<void(const QString &path)> open)
+    : QObject(window), open(std::move(open))
+{
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+// The file is opened once the drop has been answered, so that a message the
+// load shows does not keep the program the file came from waiting.
+bool FileDropFilter::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString path = droppedFile(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, path] { open(path); });
+    return true;
+}

@@ -1,0 +1,117 @@
+#include "UndoCommands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool sameSample(const sampleDetails &a, const sampleDetails &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Byte for byte, the whole name field included, as a save would write them.
+bool sameEntry(const sampleDescription &a, const sampleDescription &b)
+{
+    return std::memcmp(a.fileName, b.fileName, sizeof a.fileName) == 0 &&
+           std::equal(a.details.begin(), a.details.end(), b.details.begin(), b.details.end(), sameSample);
+}
+
+// Runs the function while `depth` counts it, also when it leaves early.
+class DepthGuard {
+public:
+    explicit DepthGuard(int &depth) : depth(depth) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+
+private:
+    int &depth;
+};
+
+} // namespace
+
+UndoHistory::UndoHistory(UndoTarget &target) : window(target) {}
+
+void UndoHistory::record(const QString &text, const std::function<void()> &command, MergeKey key)
+{
+    if (depth > 0)
+        return command();
+    sampledex &model = window.model();
+    DescriptorChange::Side before{model.descriptionText(), model.entries(), window.viewState()};
+    {
+        const DepthGuard guard(depth);
+        command();
+    }
+    DescriptorChange::Side after{model.descriptionText(), {}, window.viewState()};
+
+    // The entries that differ lie between the longest common start and end.
+    const std::vector<sampleDescription> &now = model.entries();
+    std::vector<sampleDescription> &old = before.entries;
+    const size_t shorter = std::min(old.size(), now.size());
+    size_t start = 0;
+    while (start < shorter && sameEntry(old[start], now[start]))
+        ++start;
+    size_t end = 0;
+    while (end < shorter - start && sameEntry(old[old.size() - 1 - end], now[now.size() - 1 - end]))
+        ++end;
+    if (start == old.size() && start == now.size() && before.description == after.description &&
+        before.view.title == after.view.title)
+        return;
+    old.erase(old.end() - ptrdiff_t(end), old.end());
+    old.erase(old.begin(), old.begin() + ptrdiff_t(start));
+    after.entries.assign(now.begin() + ptrdiff_t(start), now.end() - ptrdiff_t(end));
+    undoStack.push(new DescriptorChange(*this, text, key, uint32_t(start), std::move(before), std::move(after)));
+}
+
+void UndoHistory::replay(const std::function<void()> &restore)
+{
+    const DepthGuard guard(depth);
+    restore();
+}
+
+DescriptorChange::DescriptorChange(UndoHistory &history, const QString &text, UndoHistory::MergeKey key,
+                                   uint32_t position, Side before, Side after)
+    : history(history), mergeKey(key), position(position), before(std::move(before)), after(std::move(after))
+{
+    setText(text);
+}
+
+void DescriptorChange::undo()
+{
+    restore(after, before);
+}
+
+void DescriptorChange::redo()
+{
+    if (!std::exchange(done, false))
+        restore(before, after);
+}
+
+// Typing in the description box changes nothing else, so the merged step
+// keeps the first one's start and takes the last one's end; typing that ends
+// where it began leaves no step at all.
+bool DescriptorChange::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const DescriptorChange *>(other);
+    if (!before.entries.empty() || !after.entries.empty() || !next->before.entries.empty() ||
+        !next->after.entries.empty())
+        return false;
+    after = next->after;
+    setObsolete(before.description == after.description);
+    return true;
+}
+
+void DescriptorChange::restore(const Side &from, const Side &to)
+{
+    history.replay([&] {
+        sampledex &model = history.target().model();
+        for (size_t i = from.entries.size(); i-- > 0;)
+            model.removeSampledex(position + uint32_t(i));
+        for (size_t i = 0; i < to.entries.size(); ++i)
+            model.addSampledex(to.entries[i], position + uint32_t(i));
+        model.setDescription(to.description.c_str());
+        history.target().showState(to.view);
+    });
+}
