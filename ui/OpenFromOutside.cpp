@@ -106,7 +106,8 @@ FileDropFilter::FileDropFilter(QWidget *window, std::function<void(const QString
 // load shows does not keep the program the file came from waiting.
 bool FileDropFilter::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
+        event->type() != QEvent::Drop)
         return false;
     auto *drop = static_cast<QDropEvent *>(event);
     const QString path = droppedFile(drop->mimeData());

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "FileDialogs.h"
 #include "ImageResources.h"
+#include "OpenFromOutside.h"
 #include "SampleGrid.h"
 #include "TypingLimits.h"
 #include "defaultimage.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -86,6 +88,9 @@ SampledexDialog::SampledexDialog()
     buildContextMenus();
     buildDialogs();
     buildLayout();
+    history = std::make_unique<UndoHistory>(static_cast<UndoTarget &>(*this));
+    buildEditMenu();
+    addShortcuts();
     connectHandlers();
 
     descriptor = std::make_unique<sampledex>();
@@ -98,6 +103,7 @@ SampledexDialog::~SampledexDialog()
 {
     for (QObject *control : findChildren<QObject *>())
         disconnect(control, nullptr, this, nullptr);
+    disconnect(&history->stack(), nullptr, this, nullptr);
 }
 
 void SampledexDialog::buildMenus()
@@ -233,32 +239,82 @@ void SampledexDialog::buildLayout()
     statusBar()->addWidget(toolStripStatusLabelSampleCount);
 }
 
+// The Edit menu, between File and Help, with Undo and Redo naming the step
+// they take back or make again.
+void SampledexDialog::buildEditMenu()
+{
+    editToolStripMenuItem = new QMenu("Edit", this);
+    editToolStripMenuItem->setObjectName("editToolStripMenuItem");
+    menuBar()->insertMenu(helpToolStripMenuItem->menuAction(), editToolStripMenuItem);
+    QUndoStack &steps = history->stack();
+    for (QAction *action : {steps.createUndoAction(editToolStripMenuItem, "Undo"),
+                            steps.createRedoAction(editToolStripMenuItem, "Redo")})
+        editToolStripMenuItem->addAction(action);
+    editToolStripMenuItem->actions()[0]->setObjectName("undoToolStripMenuItem");
+    editToolStripMenuItem->actions()[1]->setObjectName("redoToolStripMenuItem");
+    // A shortcut acts on Save as it stands; it follows the descriptor, since
+    // the menu's own refresh comes only with a press on File.
+    connect(&steps, &QUndoStack::indexChanged, this, &SampledexDialog::fileToolStripMenuItem_MouseDown);
+}
+
+void SampledexDialog::addShortcuts()
+{
+    const std::initializer_list<std::pair<QAction *, QKeySequence::StandardKey>> shortcuts{
+        {newToolStripMenuItem, QKeySequence::New},
+        {openToolStripMenuItem, QKeySequence::Open},
+        {saveToolStripMenuItem, QKeySequence::Save},
+        {exitToolStripMenuItem, QKeySequence::Quit},
+        {editToolStripMenuItem->actions()[0], QKeySequence::Undo},
+        {editToolStripMenuItem->actions()[1], QKeySequence::Redo}};
+    for (const auto &[action, key] : shortcuts)
+        action->setShortcuts(key);
+}
+
+// The handler run so that what it changes becomes the undo step `step`.
+std::function<void()> SampledexDialog::recorded(const char *step, void (SampledexDialog::*handler)())
+{
+    return [this, step, handler] { history->record(step, [this, handler] { (this->*handler)(); }); };
+}
+
 void SampledexDialog::connectHandlers()
 {
-    auto onTrigger = [this](QAction *action, void (SampledexDialog::*handler)()) {
+    auto onTrigger = [this](QAction *action, const std::function<void()> &handler) {
         connect(action, &QAction::triggered, this, handler);
     };
-    onTrigger(newToolStripMenuItem, &SampledexDialog::newToolStripMenuItem_Click);
-    onTrigger(openToolStripMenuItem, &SampledexDialog::openToolStripMenuItem1_Click);
-    onTrigger(saveToolStripMenuItem, &SampledexDialog::saveToolStripMenuItem_Click);
-    onTrigger(generateDefaultToolStripMenuItem, &SampledexDialog::generateDefaultToolStripMenuItem_Click);
-    onTrigger(exitToolStripMenuItem, &SampledexDialog::exitToolStripMenuItem_Click);
-    onTrigger(aboutToolStripMenuItem, &SampledexDialog::aboutToolStripMenuItem_Click);
-    onTrigger(toolStripButtonAdd, &SampledexDialog::toolStripButtonAdd_Click);
-    onTrigger(toolStripButtonRemove, &SampledexDialog::toolStripButtonRemove_Click);
-    onTrigger(toolStripButtonCreateFromPac, &SampledexDialog::toolStripButtonCreateFromPac_Click);
-    onTrigger(moveUpToolStripMenuItem, &SampledexDialog::moveUpToolStripMenuItem_Click);
-    onTrigger(moveDownToolStripMenuItem, &SampledexDialog::moveDownToolStripMenuItem_Click);
-    onTrigger(toolStripMenuItemAdd, &SampledexDialog::toolStripMenuItemAdd_Click);
-    onTrigger(toolStripMenuItemRemove, &SampledexDialog::toolStripMenuItemRemove_Click);
-    onTrigger(toolStripMenuItemSetID, &SampledexDialog::toolStripMenuItemSetID_Click);
+    auto plain = [this](void (SampledexDialog::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    onTrigger(newToolStripMenuItem, recorded("New", &SampledexDialog::newToolStripMenuItem_Click));
+    onTrigger(openToolStripMenuItem, recorded("Open", &SampledexDialog::openToolStripMenuItem1_Click));
+    onTrigger(saveToolStripMenuItem, plain(&SampledexDialog::saveToolStripMenuItem_Click));
+    onTrigger(generateDefaultToolStripMenuItem,
+              recorded("Generate Default", &SampledexDialog::generateDefaultToolStripMenuItem_Click));
+    onTrigger(exitToolStripMenuItem, plain(&SampledexDialog::exitToolStripMenuItem_Click));
+    onTrigger(aboutToolStripMenuItem, plain(&SampledexDialog::aboutToolStripMenuItem_Click));
+    onTrigger(toolStripButtonAdd, plain(&SampledexDialog::toolStripButtonAdd_Click));
+    onTrigger(toolStripButtonRemove, recorded("Remove PAC", &SampledexDialog::toolStripButtonRemove_Click));
+    onTrigger(toolStripButtonCreateFromPac,
+              recorded("Create from PAC", &SampledexDialog::toolStripButtonCreateFromPac_Click));
+    onTrigger(moveUpToolStripMenuItem, recorded("Move up", &SampledexDialog::moveUpToolStripMenuItem_Click));
+    onTrigger(moveDownToolStripMenuItem,
+              recorded("Move down", &SampledexDialog::moveDownToolStripMenuItem_Click));
+    onTrigger(toolStripMenuItemAdd, recorded("Add Sample", &SampledexDialog::toolStripMenuItemAdd_Click));
+    onTrigger(toolStripMenuItemRemove,
+              recorded("Remove Sample", &SampledexDialog::toolStripMenuItemRemove_Click));
+    onTrigger(toolStripMenuItemSetID,
+              recorded("Set to next ID", &SampledexDialog::toolStripMenuItemSetID_Click));
 
-    connect(toolStripTextBoxDescription, &QLineEdit::textChanged, this,
-            &SampledexDialog::toolStripTextBoxDescription_TextChanged);
+    connect(toolStripTextBoxDescription, &QLineEdit::textChanged, this, [this](const QString &text) {
+        history->record(
+            "Edit Description", [this, &text] { toolStripTextBoxDescription_TextChanged(text); },
+            UndoHistory::descriptionTyping);
+    });
     connect(listBoxFiles, &QListWidget::itemSelectionChanged, this,
             &SampledexDialog::listBox1_SelectedIndexChanged);
-    connect(dataGridViewDetails, &QTableWidget::itemChanged, this,
-            &SampledexDialog::dataGridViewDetails_CellValueChanged);
+    connect(dataGridViewDetails, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        const QString step = "Edit " + dataGridViewDetails->horizontalHeaderItem(item->column())->text();
+        history->record(step, [this, item] { dataGridViewDetails_CellValueChanged(item); });
+    });
     // The grid's model reports rows also while the grid's own signals are
     // blocked during a fill, so the count follows every fill.
     connect(dataGridViewDetails->model(), &QAbstractItemModel::rowsInserted, this,
@@ -271,10 +327,19 @@ void SampledexDialog::connectHandlers()
         watched->installEventFilter(this);
     for (QObject *watched : dataGridViewDetails->pointerAreas())
         watched->installEventFilter(this);
+    toolStripTextBoxDescription->installEventFilter(this);
+    new FileDropFilter(this,
+                       [this](const QString &path) { history->record("Open", [&] { openFile(path); }); });
 }
 
 bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // The description box leaves Undo and Redo to the window: its typing is a
+    // step of the window's own.
+    if (watched == toolStripTextBoxDescription)
+        return event->type() == QEvent::ShortcutOverride &&
+               (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) ||
+                static_cast<QKeyEvent *>(event)->matches(QKeySequence::Redo));
     if (watched == menuBar()) {
         if (event->type() == QEvent::MouseButtonPress &&
             menuBar()->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint()) ==
@@ -334,7 +399,7 @@ bool SampledexDialog::filterAddFileNameEvent(QEvent *event)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        toolStripTextBox1_KeyPress(QChar(13));
+        history->record("Add PAC", [this] { toolStripTextBox1_KeyPress(QChar(13)); });
     else if (key == Qt::Key_Escape)
         toolStripTextBox1_KeyPress(QChar(27));
     else
@@ -362,11 +427,12 @@ void SampledexDialog::openToolStripMenuItem1_Click()
 {
     if (openFileDialogSampledex->exec() != QDialog::Accepted)
         return;
-    const QString path = openFileDialogSampledex->selectedFiles().value(0);
-    if (descriptor->loadSampledex(path.toLocal8Bit().constData(), firstFilterChosen(openFileDialogSampledex)))
-        showAfterLoad(QFileInfo(path).fileName());
-    else
-        resetAfterFailedLoad();
+    loadFile(openFileDialogSampledex->selectedFiles().value(0), firstFilterChosen(openFileDialogSampledex));
+}
+
+void SampledexDialog::openFile(const QString &path)
+{
+    loadFile(path, !isPlainDescriptor(path));
 }
 
 void SampledexDialog::saveToolStripMenuItem_Click()
@@ -608,6 +674,26 @@ void SampledexDialog::displayDetails(int index)
     dataGridViewDetails->showSamples(entry.details);
 }
 
+ViewState SampledexDialog::viewState() const
+{
+    return {windowTitle(), selectedIndex(), dataGridViewDetails->currentRow(),
+            dataGridViewDetails->currentColumn()};
+}
+
+// After Undo or Redo: the views show the descriptor again as they did when the
+// step was taken, and the keyboard stays where it was.
+void SampledexDialog::showState(const ViewState &state)
+{
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    displayFiles();
+    if (state.entry >= 0)
+        selectIndex(state.entry);
+    dataGridViewDetails->setCurrentCell(state.row, state.column);
+    setWindowTitle(state.title);
+    if (focused)
+        focused->setFocus();
+}
+
 // ---- Helpers ----
 
 void SampledexDialog::setDescriptionBox(const QString &text)
@@ -650,6 +736,14 @@ void SampledexDialog::emptyViews()
 {
     listBoxFiles->clear();
     dataGridViewDetails->setRowCount(0);
+}
+
+void SampledexDialog::loadFile(const QString &path, bool compressed)
+{
+    if (descriptor->loadSampledex(path.toLocal8Bit().constData(), compressed))
+        showAfterLoad(QFileInfo(path).fileName());
+    else
+        resetAfterFailedLoad();
 }
 
 void SampledexDialog::resetAfterFailedLoad()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "UndoCommands.h"
 #include "sampledex.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -20,10 +22,11 @@ class QToolBar;
 class SampleGrid;
 
 // The editor's main window: the PAC list on the left, the selected entry's
-// samples in the grid on the right, the File and Help menus and the tool bar
-// above. It owns the program's one descriptor; every command changes the
-// descriptor and then brings the two views in step with it.
-class SampledexDialog : public QMainWindow {
+// samples in the grid on the right, the File, Edit and Help menus and the tool
+// bar above. It owns the program's one descriptor; every command changes the
+// descriptor and then brings the two views in step with it, and leaves a step
+// that Edit, Undo takes back.
+class SampledexDialog : public QMainWindow, private UndoTarget {
     Q_OBJECT
 
 public:
@@ -31,7 +34,11 @@ public:
     ~SampledexDialog() override;
 
     // The descriptor the window edits.
-    sampledex &model() { return *descriptor; }
+    sampledex &model() override { return *descriptor; }
+
+    // Opens a descriptor file as File, Open does, read as plain when it begins
+    // with "SDEX" and as PRS otherwise.
+    void openFile(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,7 +52,10 @@ private:
     void buildContextMenus();
     void buildDialogs();
     void buildLayout();
+    void buildEditMenu();
+    void addShortcuts();
     void connectHandlers();
+    std::function<void()> recorded(const char *step, void (SampledexDialog::*handler)());
 
     // File menu.
     void fileToolStripMenuItem_MouseDown();
@@ -82,12 +92,15 @@ private:
     // Views.
     void displayFiles();
     void displayDetails(int index);
+    ViewState viewState() const override;
+    void showState(const ViewState &state) override;
 
     // Helpers shared by the handlers.
     int selectedIndex() const;
     void selectIndex(int index);
     QListWidgetItem *takeListItem(int index);
     void emptyViews();
+    void loadFile(const QString &path, bool compressed);
     void resetAfterFailedLoad();
     void showAfterLoad(const QString &titleName);
     void setDescriptionBox(const QString &text);
@@ -99,6 +112,7 @@ private:
     bool filterAddFileNameEvent(QEvent *event);
 
     std::unique_ptr<sampledex> descriptor;
+    std::unique_ptr<UndoHistory> history;
 
     QMenu *fileToolStripMenuItem = nullptr;
     QAction *newToolStripMenuItem = nullptr;
@@ -106,6 +120,7 @@ private:
     QAction *saveToolStripMenuItem = nullptr;
     QAction *generateDefaultToolStripMenuItem = nullptr;
     QAction *exitToolStripMenuItem = nullptr;
+    QMenu *editToolStripMenuItem = nullptr;
     QMenu *helpToolStripMenuItem = nullptr;
     QAction *aboutToolStripMenuItem = nullptr;
 

@@ -62,7 +62,8 @@ void UndoHistory::record(const QString &text, const std::function<void()> &comma
     old.erase(old.end() - ptrdiff_t(end), old.end());
     old.erase(old.begin(), old.begin() + ptrdiff_t(start));
     after.entries.assign(now.begin() + ptrdiff_t(start), now.end() - ptrdiff_t(end));
-    undoStack.push(new DescriptorChange(*this, text, key, uint32_t(start), std::move(before), std::move(after)));
+    undoStack.push(
+        new DescriptorChange(*this, text, key, uint32_t(start), std::move(before), std::move(after)));
 }
 
 void UndoHistory::replay(const std::function<void()> &restore)

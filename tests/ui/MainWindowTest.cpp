@@ -56,6 +56,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<QKeySequence>>("shortcuts"); // beyond the list: none
         QTest::newRow("File") << "fileToolStripMenuItem"
                               << "File"
                               << QStringList{"newToolStripMenuItem",
@@ -65,17 +66,22 @@ private slots:
                                              "generateDefaultToolStripMenuItem",
                                              "toolStripSeparator1",
                                              "exitToolStripMenuItem"}
-                              << QStringList{"New", "Open", "Save", "", "Generate Default", "", "Exit"};
+                              << QStringList{"New", "Open", "Save", "", "Generate Default", "", "Exit"}
+                              << QList<QKeySequence>{QKeySequence::New,  QKeySequence::Open,
+                                                     QKeySequence::Save, QKeySequence(),
+                                                     QKeySequence(),     QKeySequence(),
+                                                     QKeySequence::Quit};
         QTest::newRow("Help") << "helpToolStripMenuItem"
-                              << "Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"About"};
+                              << "Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"About"}
+                              << QList<QKeySequence>{};
         QTest::newRow("grid") << "contextMenuStripDetails"
                               << ""
                               << QStringList{"toolStripMenuItemAdd", "toolStripMenuItemRemove",
                                              "toolStripMenuItemSetID"}
-                              << QStringList{"Add", "Remove", "Set to next ID"};
+                              << QStringList{"Add", "Remove", "Set to next ID"} << QList<QKeySequence>{};
         QTest::newRow("list") << "contextMenuStripMoveFile"
                               << "" << QStringList{"moveUpToolStripMenuItem", "moveDownToolStripMenuItem"}
-                              << QStringList{"Move up", "Move down"};
+                              << QStringList{"Move up", "Move down"} << QList<QKeySequence>{};
     }
 
     void menusInOrder()
@@ -84,6 +90,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, items);
         QFETCH(QStringList, texts);
+        QFETCH(QList<QKeySequence>, shortcuts);
         SampledexDialog window;
         auto *found = child<QMenu>(&window, menu.toUtf8().constData());
         QCOMPARE(found->title(), title);
@@ -92,17 +99,18 @@ private slots:
             const QAction *item = found->actions().at(i);
             QCOMPARE(item->text(), texts.at(i));
             QVERIFY(item->isEnabled());
-            QVERIFY(item->shortcut().isEmpty());
+            QCOMPARE(item->shortcut(), shortcuts.value(i));
         }
     }
 
-    void menuBarHoldsFileThenHelp()
+    void menuBarHoldsFileEditHelp()
     {
         SampledexDialog window;
         const QList<QAction *> titles = child<QMenuBar>(&window, "menuStrip1")->actions();
-        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles.size(), 3);
         QCOMPARE(titles[0]->menu()->objectName(), "fileToolStripMenuItem");
-        QCOMPARE(titles[1]->menu()->objectName(), "helpToolStripMenuItem");
+        QCOMPARE(titles[1]->menu()->objectName(), "editToolStripMenuItem");
+        QCOMPARE(titles[2]->menu()->objectName(), "helpToolStripMenuItem");
     }
 
     void imagesAndIcon()

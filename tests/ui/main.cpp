@@ -23,6 +23,8 @@ int main(int argc, char *argv[])
         {"GridEditingTest", makeGridEditingTest},
         {"FileCommandsTest", makeFileCommandsTest},
         {"RowCheckTest", makeRowCheckTest},
+        {"UndoTest", makeUndoTest},
+        {"OpenFromOutsideTest", makeOpenFromOutsideTest},
     };
     const bool named = argc > 1 && argv[1][0] != '-';
     if (named && !classes.count(argv[1])) {

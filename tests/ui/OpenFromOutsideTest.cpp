@@ -1,0 +1,195 @@
+#include "UiTests.h"
+
+#include "ErrorCollector.h"
+#include "FileFixtures.h"
+#include "OpenFromOutside.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+// The window as it starts, with "New Sampledex" and nothing else.
+void verifyStartState(SampledexDialog &window)
+{
+    QCOMPARE(window.windowTitle(), "Sampledex Manager");
+    QCOMPARE(descriptionBox(window), "New Sampledex");
+    QCOMPARE(listTexts(window), QStringList());
+}
+
+// Sends a drag of `urls` over the window, then drops it; true when the window
+// took the drag.
+bool dropOn(SampledexDialog &window, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint where = window.rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class OpenFromOutsideTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The form comes from the content, whatever the name says.
+    void fileNamedAtStartOpensAsFileOpen_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("plain") << false;
+        QTest::newRow("PRS") << true;
+    }
+
+    void fileNamedAtStartOpensAsFileOpen()
+    {
+        QFETCH(bool, compressed);
+        QTemporaryDir dir;
+        const QString path = descriptorFile(dir, "sounds.dat", 3, compressed);
+        ErrorCollector errors;
+        SampledexDialog window;
+        openAtStart(window, {path});
+        QCOMPARE(errors.messages, std::vector<std::string>());
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - sounds.dat : 3 files");
+        QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac", "area2.pac"}));
+        QCOMPARE(selectedRow(window), 0);
+        QCOMPARE(gridRows(window), 1);
+        QCOMPARE(descriptionBox(window), "Cave and boss sounds");
+        QVERIFY(!action(&window, "undoToolStripMenuItem")->isEnabled()); // the start is no step
+    }
+
+    void readableFileThatIsNoDescriptorIsReportedAsFileOpenDoes()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("notes.txt"), "SDEX but not much more");
+        ErrorCollector errors;
+        SampledexDialog window;
+        openAtStart(window, {dir.filePath("notes.txt")});
+        QCOMPARE(errors.messages, std::vector<std::string>{"Error loading file: Unexpected end of file"});
+        QCOMPARE(window.windowTitle(), "Sampledex Manager");
+        QCOMPARE(descriptionBox(window), QString());
+    }
+
+    void argumentsThatNameNoReadableFileAreReported_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QStringList{"DIR/missing.prs"}
+                                 << "Error loading file: DIR/missing.prs does not exist";
+        QTest::newRow("folder") << QStringList{"DIR"} << "Error loading file: DIR is not a file";
+        QTest::newRow("unknown option") << QStringList{"--fast"} << "Unknown option --fast";
+        QTest::newRow("two files") << QStringList{"DIR/a.bin", "DIR/b.bin"}
+                                   << "Only one file can be opened at a time";
+        QTest::newRow("a missing file named like an option")
+            << QStringList{"--", "--fast"} << "Error loading file: --fast does not exist";
+    }
+
+    void argumentsThatNameNoReadableFileAreReported()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        arguments.replaceInStrings("DIR", dir.path());
+        message.replace("DIR", dir.path());
+        ErrorCollector errors;
+        SampledexDialog window;
+        openAtStart(window, arguments);
+        QCOMPARE(errors.messages, std::vector<std::string>{message.toStdString()});
+        verifyStartState(window);
+    }
+
+    void noArgumentsStartAsEver()
+    {
+        ErrorCollector errors;
+        SampledexDialog window;
+        openAtStart(window, {});
+        QVERIFY(errors.messages.empty());
+        verifyStartState(window);
+    }
+
+    void helpAndVersionAreAnsweredBeforeAnythingElse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: sampledex-manager [FILE]";
+        QTest::newRow("-h with a file") << QStringList{"a.prs", "-h"} << "Usage: sampledex-manager [FILE]";
+        QTest::newRow("--version") << QStringList{"--version"} << "Sampledex Manager " SAMPLEDEX_VERSION;
+        QTest::newRow("-v") << QStringList{"-v"} << "Sampledex Manager " SAMPLEDEX_VERSION;
+        QTest::newRow("a file named --help") << QStringList{"--", "--help"} << QString();
+        QTest::newRow("a file") << QStringList{"a.prs"} << QString();
+    }
+
+    void helpAndVersionAreAnsweredBeforeAnythingElse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        const std::optional<QString> text = informationRequested(arguments);
+        QCOMPARE(text.has_value(), !firstLine.isEmpty());
+        if (text)
+            QCOMPARE(text->section('\n', 0, 0), firstLine);
+    }
+
+    // The program itself prints and ends without a display to show a window on.
+    void programPrintsItsVersionWithoutADisplay()
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        program.setProcessEnvironment(environment);
+        program.start(SAMPLEDEX_MANAGER, {"--version"});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), "Sampledex Manager " SAMPLEDEX_VERSION "\n");
+    }
+
+    void droppedFileOpensAsFileOpenAndCanBeUndone()
+    {
+        QTemporaryDir dir;
+        const QString path = descriptorFile(dir, "dropped.prs", 2, true);
+        ErrorCollector errors;
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        QVERIFY(dropOn(window, {QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE(window.windowTitle(), "Sampledex Manager - dropped.prs : 2 files");
+        QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac"}));
+        QCOMPARE(selectedRow(window), 0);
+        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Open");
+        action(&window, "undoToolStripMenuItem")->trigger();
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
+    }
+
+    void dragsWithoutOneLocalFileAreRefused_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/a.prs")};
+        QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.prs"),
+                                                  QUrl::fromLocalFile("/tmp/b.prs")};
+        QTest::newRow("nothing") << QList<QUrl>{};
+    }
+
+    void dragsWithoutOneLocalFileAreRefused()
+    {
+        QFETCH(QList<QUrl>, urls);
+        SampledexDialog window;
+        QVERIFY(!dropOn(window, urls));
+        QApplication::processEvents();
+        QCOMPARE(window.windowTitle(), "Sampledex Manager");
+    }
+};
+
+std::unique_ptr<QObject> makeOpenFromOutsideTest()
+{
+    return std::make_unique<OpenFromOutsideTest>();
+}
+
+#include "OpenFromOutsideTest.moc"
