@@ -152,19 +152,20 @@ FileResult Temporary::create(const std::filesystem::path &folder)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         path_ = temporaryPath(folder, currentProcess()).string();
+        // Known to the signal handler before it exists, so that no moment
+        // passes with the file there and nobody to remove it.
+        slot_ = claimSlot(path_.c_str());
         // Readable by the user alone from the start: it holds the new content
         // long before it takes the target's mode.
         descriptor_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor_ >= 0) {
-            slot_ = claimSlot(path_.c_str());
+        if (descriptor_ >= 0)
             return {};
-        }
-        if (errno != EEXIST)
-            break;
+        const int error = errno;
+        forget();
+        if (error != EEXIST)
+            return systemFailure(FileFailure::CannotCreate, error);
     }
-    const FileResult failure = systemFailure(FileFailure::CannotCreate);
-    path_.clear();
-    return failure;
+    return systemFailure(FileFailure::CannotCreate, EEXIST);
 }
 
 FileResult Temporary::write(std::span<const uint8_t> bytes)

@@ -220,11 +220,13 @@ TEST(DescriptorFile, FailedWriteLeavesTheOldFile)
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
     model.saveSampledex(path.c_str(), false);
+    const FileResult result = model.writeFile(path.c_str(), false);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0].rfind("Error saving file: Error writing file", 0), 0u) << errors.messages[0];
+    EXPECT_EQ(errors.messages[0], "Error saving file: Error writing file (File too large)");
+    EXPECT_EQ(result.message(), "cannot write: File too large");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -364,6 +366,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{
             "SharedSamples", sharedRecords(), "Error loading file: Overlapping records", {"shared"}, "d"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Many table entries at one empty record: each counts against the image as
+// an entry of its own would, so the model never outgrows the image.
+TEST(DescriptorFile, TableOfOneRecordRepeatedIsRefusedWithinTheImagesSize)
+{
+    constexpr uint32_t count = 100000;
+    Bytes image;
+    image.text("SDEX", 4).u32(count).text("d", 40);
+    const uint32_t record = 48 + 4 * count;
+    for (uint32_t i = 0; i < count; ++i)
+        image.u32(record);
+    image.u32(0).text("same", 32);
+
+    ErrorCollector errors;
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(image.data.data(), uint32_t(image.size())), 0u);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"Error loading file: Overlapping records"});
+    EXPECT_EQ(model.getPacCount(), int32_t(image.size() / 40)) << "the entries an image of its size holds";
+}
+
+#ifndef _WIN32
+// A file that does not begin as a descriptor image is refused from its first
+// bytes, however long it is: here a sparse file of 3 GiB, which is neither
+// read nor held (the process's peak memory hardly moves).
+TEST(DescriptorFile, WrongMagicIsRefusedBeforeTheRestIsRead)
+{
+    TempDir dir;
+    const std::string path = dir.file("sparse.bin");
+    writeBytes(path, {'N', 'O', 'P', 'E'});
+    std::filesystem::resize_file(path, uint64_t(3) << 30);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    ErrorCollector errors;
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(path.c_str(), false), 0u);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{invalidFormat});
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+}
+#endif
 
 TEST(DescriptorFile, SilentFailuresShowNothing)
 {

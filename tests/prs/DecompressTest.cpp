@@ -3,8 +3,16 @@
 // previous one, and every way a stream can be wrong.
 #include "Decoders.h"
 
+#include <chrono>
 #include <climits>
+#include <future>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -152,6 +160,27 @@ TEST(Files, FolderGivesTheSystemError)
     EXPECT_EQ(prs_decompress_file(dir.path().string().c_str(), &out), -EISDIR);
     EXPECT_EQ(out, nullptr);
 }
+
+#ifndef _WIN32
+// A named pipe has no length to read to; nobody writes to this one, so a
+// call that waited in the open would wait for ever. Should it wait, opening
+// the pipe's other end lets it go and the test fails instead of hanging.
+TEST(Files, NamedPipeFailsAtOnce)
+{
+    TempDir dir;
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    uint8_t *out = nullptr;
+    auto decoded = std::async(std::launch::async, [&] { return prs_decompress_file(pipe.c_str(), &out); });
+    if (decoded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int writer = open(pipe.c_str(), O_WRONLY);
+        close(writer);
+        FAIL() << "prs_decompress_file waited on the pipe";
+    }
+    EXPECT_EQ(decoded.get(), -ESPIPE);
+    EXPECT_EQ(out, nullptr);
+}
+#endif
 
 TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
 {

@@ -1,0 +1,145 @@
+// The tool's saves when something stops them: a file-size limit, a signal
+// that ends it, another run editing the same file.
+#include "ModelFixtures.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/inotify.h>
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts the tool with `args`, its standard error going to `errPath`, after
+// `prepare` has run in the child; the child's process id.
+pid_t startTool(const std::vector<std::string> &args, const std::string &errPath,
+                const std::function<void()> &prepare = {})
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    if (prepare)
+        prepare();
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    std::vector<char *> argv{const_cast<char *>(SAMPLEDEX_TOOL)};
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(SAMPLEDEX_TOOL, argv.data());
+    _exit(127);
+}
+
+int statusOf(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+std::vector<std::string> temporariesIn(const fs::path &folder)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".sampledex-"))
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+class InterruptedSave : public ::testing::Test {
+protected:
+    TempDir dir;
+    const std::string out = dir.file("out.bin");
+    const std::string err = dir.file("stderr");
+    const std::vector<uint8_t> oldBytes = std::vector<uint8_t>(100, 0x22);
+};
+
+TEST_F(InterruptedSave, FileSizeLimitFailsTheWriteAndLeavesNoTemporary)
+{
+    writeBytes(out, oldBytes);
+    const pid_t tool = startTool({"default", out}, err, [] {
+        const rlimit small{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
+    const int status = statusOf(tool);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(textOf(err), "Error saving file: Error writing file (File too large)\n");
+    EXPECT_EQ(readBytes(out), oldBytes);
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
+}
+
+class SignalledSave : public InterruptedSave, public ::testing::WithParamInterface<int> {};
+
+// The signal comes the moment the temporary file appears, while the tool
+// writes it. A run that finished first proves nothing and is tried again.
+TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
+{
+    sampledex model;
+    for (uint32_t entry = 0; entry < 4; ++entry)
+        model.addSampledex(entryNamed("big.pac", std::vector<sampleDetails>(200000)), entry);
+    const std::string big = dir.file("big/big.bin");
+    fs::create_directory(dir.file("big"));
+    writeDescriptor(big, model);
+    const int watch = inotify_init();
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+
+    bool signalled = false;
+    for (int round = 0; round < 10 && !signalled; ++round) {
+        fs::remove(out);
+        const pid_t tool = startTool({"convert", big, out}, err);
+        alignas(inotify_event) char events[4096];
+        for (bool seen = false; !seen;) {
+            const ssize_t got = read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                seen = seen || std::string(event->name).starts_with(".sampledex-");
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        kill(tool, GetParam());
+        const int status = statusOf(tool);
+        signalled = WIFSIGNALED(status) && WTERMSIG(status) == GetParam();
+        EXPECT_TRUE(signalled || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << textOf(err);
+        EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{}) << "round " << round;
+        EXPECT_EQ(fs::exists(out), !signalled);
+    }
+    close(watch);
+    EXPECT_TRUE(signalled) << "every run finished before its signal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, SignalledSave, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto &info) { return std::string(strsignal(info.param)); });
+
+std::vector<uint8_t> oneItemArchive()
+{
+    std::vector<uint8_t> archive(64, 0);
+    archive[28] = 32; // one item of 32 bytes after its header
+    return archive;
+}
+
+// Each import loads the descriptor, adds its archive and saves: without the
+// lock, the later save would drop the earlier import.
+TEST_F(InterruptedSave, TwoImportsAtOnceBothLand)
+{
+    writeBytes(dir.file("a.pac"), oneItemArchive());
+    writeBytes(dir.file("b.pac"), oneItemArchive());
+    for (int round = 0; round < 10; ++round) {
+        sampledex empty;
+        writeDescriptor(out, empty);
+        const pid_t first = startTool({"import-pac", out, dir.file("a.pac")}, dir.file("err-a"));
+        const pid_t second = startTool({"import-pac", out, dir.file("b.pac")}, dir.file("err-b"));
+        EXPECT_EQ(statusOf(first), 0) << textOf(dir.file("err-a"));
+        EXPECT_EQ(statusOf(second), 0) << textOf(dir.file("err-b"));
+        sampledex model;
+        ASSERT_NE(model.loadSampledex(out.c_str(), false), 0u);
+        EXPECT_EQ(model.getPacCount(), 2) << "round " << round;
+    }
+}
+
+} // namespace
