@@ -1,0 +1,51 @@
+# The Debian packages, one per program, from one build: each carries the
+# copyright in Debian's machine-readable form and the changelog, names
+# SAMPLEDEX_CONTACT as its maintainer and SAMPLEDEX_HOMEPAGE as its home page,
+# and depends on what dpkg-shlibdeps finds its program linked to. The target
+# deb writes them into the build folder; BuildDebianPackages.cmake says how
+# they come out the same from one commit to the next build.
+if(NOT SAMPLEDEX_CONTACT MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "SAMPLEDEX_CONTACT must read Name <address>, not '${SAMPLEDEX_CONTACT}'")
+endif()
+find_program(GZIP gzip REQUIRED)
+find_program(DPKG dpkg REQUIRED)
+find_program(DPKG_DEB dpkg-deb REQUIRED)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
+find_package(Git QUIET)
+execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE debianArch OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
+# The licence's permission text after its copyright line, as a copyright
+# file's License paragraph: each line indented, blank lines as " .".
+string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" licenseText "${license}")
+string(STRIP "${licenseText}" licenseText)
+string(REPLACE "\n\n" "\n.\n" licenseText "${licenseText}")
+string(REPLACE "\n" "\n " licenseText " ${licenseText}")
+set(debianDir ${CMAKE_CURRENT_BINARY_DIR}/debian)
+configure_file(copyright.in ${debianDir}/copyright @ONLY)
+configure_file(changelog.in ${debianDir}/changelog @ONLY)
+execute_process(COMMAND ${GZIP} -9nc ${debianDir}/changelog OUTPUT_FILE ${debianDir}/changelog.gz
+                COMMAND_ERROR_IS_FATAL ANY)
+
+foreach(package IN LISTS packages)
+  install(FILES ${debianDir}/copyright ${debianDir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
+          COMPONENT ${package})
+  file(READ ${package}.description description)
+  string(STRIP "${description}" description)
+  configure_file(control.in ${debianDir}/${package}.control @ONLY)
+endforeach()
+
+list(JOIN packages "$<SEMICOLON>" packageList)
+set(debianPackageArgs -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                      -DCONTROL_DIR=${debianDir} -DPACKAGES=${packageList} -DVERSION=${PROJECT_VERSION}
+                      -DARCH=${debianArch}
+                      -DDPKG_DEB=${DPKG_DEB} -DDPKG_SHLIBDEPS=${DPKG_SHLIBDEPS} -DGIT=${GIT_EXECUTABLE}
+                      -P ${CMAKE_CURRENT_SOURCE_DIR}/BuildDebianPackages.cmake)
+add_custom_target(deb COMMAND ${CMAKE_COMMAND} -DOUTPUT_DIR=${CMAKE_BINARY_DIR} ${debianPackageArgs}
+                  COMMENT "Making the Debian packages" VERBATIM)
+foreach(package IN LISTS packages)
+  add_dependencies(deb ${package})
+  if(TARGET man-${package})
+    add_dependencies(deb man-${package})
+  endif()
+endforeach()
