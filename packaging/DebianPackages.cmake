@@ -49,3 +49,50 @@ foreach(package IN LISTS packages)
     add_dependencies(deb man-${package})
   endif()
 endforeach()
+
+# The packages of a release build, made again by the tests in a folder of their own.
+if(NOT SAMPLEDEX_BUILD_TESTS OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  return()
+endif()
+set(testPackages ${CMAKE_CURRENT_BINARY_DIR}/test-packages)
+set(debs "")
+foreach(package IN LISTS packages)
+  list(APPEND debs ${testPackages}/${package}_${PROJECT_VERSION}_${debianArch}.deb)
+endforeach()
+list(JOIN debs "$<SEMICOLON>" debList)
+add_test(NAME packaging.deb_packages_build COMMAND ${CMAKE_COMMAND} -DOUTPUT_DIR=${testPackages} ${debianPackageArgs})
+set_tests_properties(packaging.deb_packages_build PROPERTIES FIXTURES_SETUP debianPackages TIMEOUT 120)
+
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  add_test(NAME packaging.lintian_accepts_the_packages
+           COMMAND ${CMAKE_COMMAND} -DLINTIAN=${LINTIAN} -DDEBS=${debList}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckLintian.cmake)
+  set_tests_properties(packaging.lintian_accepts_the_packages PROPERTIES FIXTURES_REQUIRED debianPackages
+                                                                         TIMEOUT 300)
+endif()
+
+if(TARGET sampledex AND TARGET sampledex-manager)
+  set(debName _${PROJECT_VERSION}_${debianArch}.deb)
+  add_test(NAME packaging.deb_packages_install_and_run
+           COMMAND ${CMAKE_COMMAND} -DDPKG=${DPKG} -DDPKG_DEB=${DPKG_DEB} -DROOT=${CMAKE_CURRENT_BINARY_DIR}/test-root
+                   -DTOOL_DEB=${testPackages}/sampledex${debName}
+                   -DEDITOR_DEB=${testPackages}/sampledex-manager${debName} -DVERSION=${PROJECT_VERSION}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckDebianInstall.cmake)
+  set_tests_properties(packaging.deb_packages_install_and_run PROPERTIES FIXTURES_REQUIRED debianPackages
+                                                                        TIMEOUT 120)
+endif()
+
+# The second build takes every setting that shapes the programs from this one.
+set(settings "")
+foreach(variable CMAKE_BUILD_TYPE CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_C_FLAGS CMAKE_CXX_FLAGS
+                 CMAKE_EXE_LINKER_FLAGS SAMPLEDEX_WERROR SAMPLEDEX_HARDEN SAMPLEDEX_BUILD_UI SAMPLEDEX_BUILD_CLI
+                 SAMPLEDEX_AUTHOR SAMPLEDEX_URL SAMPLEDEX_CONTACT SAMPLEDEX_HOMEPAGE)
+  list(APPEND settings "-D${variable}=${${variable}}")
+endforeach()
+list(JOIN settings "$<SEMICOLON>" settingList)
+add_test(NAME packaging.deb_packages_reproducible
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DREBUILD_DIR=${CMAKE_CURRENT_BINARY_DIR}/rebuild
+                 -DGENERATOR=${CMAKE_GENERATOR} "-DSETTINGS=${settingList}" -DDEBS=${debList}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckReproducible.cmake)
+set_tests_properties(packaging.deb_packages_reproducible PROPERTIES FIXTURES_REQUIRED debianPackages TIMEOUT 900)
