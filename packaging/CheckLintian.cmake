@@ -7,6 +7,7 @@
 #   nothing to check them against and leaves them as they are.
 #
 # Takes LINTIAN and DEBS.
+cmake_minimum_required(VERSION 3.25)
 set(kept hardening-no-fortify-functions)
 
 execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info ${DEBS} OUTPUT_VARIABLE report
