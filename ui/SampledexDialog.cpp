@@ -328,8 +328,12 @@ void SampledexDialog::connectHandlers()
     for (QObject *watched : dataGridViewDetails->pointerAreas())
         watched->installEventFilter(this);
     toolStripTextBoxDescription->installEventFilter(this);
-    new FileDropFilter(this,
-                       [this](const QString &path) { history->record("Open", [&] { openFile(path); }); });
+    // The text boxes would take a dropped file's name as text; the window
+    // opens the file wherever it is dropped.
+    auto *drops = new FileDropFilter(
+        this, [this](const QString &path) { history->record("Open", [&] { openFile(path); }); });
+    toolStripTextBoxDescription->installEventFilter(drops);
+    toolStripTextBoxAddFileName->installEventFilter(drops);
 }
 
 bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)

@@ -19,19 +19,20 @@ void verifyStartState(SampledexDialog &window)
     QCOMPARE(listTexts(window), QStringList());
 }
 
-// Sends a drag of `urls` over the window, then drops it; true when the window
-// took the drag.
-bool dropOn(SampledexDialog &window, const QList<QUrl> &urls)
+// Sends a drag of `urls` (with their text, as file managers give it) over
+// `target`, then drops it; true when the drag was taken.
+bool dropOn(QWidget *target, const QList<QUrl> &urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint where = window.rect().center();
+    data.setText(urls.value(0).toLocalFile());
+    const QPoint where = target->rect().center();
     QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
         return false;
     QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
+    QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
 
@@ -152,17 +153,28 @@ private slots:
         QCOMPARE(program.readAllStandardOutput(), "Sampledex Manager " SAMPLEDEX_VERSION "\n");
     }
 
+    // On the description box too: the file is opened, its name not typed.
+    void droppedFileOpensAsFileOpenAndCanBeUndone_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("window") << "SampledexDialog";
+        QTest::newRow("description box") << "toolStripTextBoxDescription";
+    }
+
     void droppedFileOpensAsFileOpenAndCanBeUndone()
     {
+        QFETCH(QString, target);
         QTemporaryDir dir;
         const QString path = descriptorFile(dir, "dropped.prs", 2, true);
         ErrorCollector errors;
         SampledexDialog window;
         action(&window, "generateDefaultToolStripMenuItem")->trigger();
-        QVERIFY(dropOn(window, {QUrl::fromLocalFile(path)}));
+        auto *on = target == window.objectName() ? &window : child<QWidget>(&window, qPrintable(target));
+        QVERIFY(dropOn(on, {QUrl::fromLocalFile(path)}));
         QTRY_COMPARE(window.windowTitle(), "Sampledex Manager - dropped.prs : 2 files");
         QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac"}));
         QCOMPARE(selectedRow(window), 0);
+        QCOMPARE(descriptionBox(window), "Cave and boss sounds");
         QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Open");
         action(&window, "undoToolStripMenuItem")->trigger();
         QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
@@ -181,7 +193,7 @@ private slots:
     {
         QFETCH(QList<QUrl>, urls);
         SampledexDialog window;
-        QVERIFY(!dropOn(window, urls));
+        QVERIFY(!dropOn(&window, urls));
         QApplication::processEvents();
         QCOMPARE(window.windowTitle(), "Sampledex Manager");
     }
