@@ -1,11 +1,49 @@
 // Reading and writing a large descriptor image in memory, against memcpy of
-// the same bytes in the same run.
+// the same bytes in the same run; and the peak memory of loading a file, an
+// honest one and one crafted to make the model as large as it can.
 #include "descriptorimage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <new>
 #include <string>
+
+namespace {
+
+// Every byte the program holds through new, now and at the most, counted as
+// the allocator's blocks are (with their rounding).
+std::atomic<size_t> heapNow{0};
+std::atomic<size_t> heapPeak{0};
+
+} // namespace
+
+void *operator new(size_t size)
+{
+    void *block = std::malloc(size);
+    if (!block)
+        throw std::bad_alloc();
+    const size_t now = heapNow += malloc_usable_size(block);
+    for (size_t peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);) {
+    }
+    return block;
+}
+
+void operator delete(void *block) noexcept
+{
+    heapNow -= block ? malloc_usable_size(block) : 0;
+    std::free(block);
+}
+
+void operator delete(void *block, size_t) noexcept
+{
+    operator delete(block);
+}
 
 namespace {
 
@@ -65,8 +103,74 @@ void BM_WriteImage(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 
+// A file of `bytes` on disk while the program runs.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::string &name, const std::vector<uint8_t> &bytes)
+        : path_(std::filesystem::temp_directory_path() / name)
+    {
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~TemporaryFile() { std::filesystem::remove(path_); }
+    const std::filesystem::path &path() const { return path_; }
+    size_t size() const { return std::filesystem::file_size(path_); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// 10 million table entries, all at one empty record: 40 MB that would make
+// 10 million entries if each counted only its samples.
+std::vector<uint8_t> manyOffsetsImage()
+{
+    constexpr uint32_t count = 10'000'000;
+    std::vector<uint8_t> image(48 + 4 * size_t(count) + descriptorimage::recordHeaderSize, 0);
+    std::memcpy(image.data(), "SDEX", 4);
+    const uint32_t record = 48 + 4 * count;
+    std::memcpy(&image[4], &count, 4);
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(&image[48 + 4 * size_t(i)], &record, 4);
+    return image;
+}
+
+// Loads the file again and again, and reports the most the load held at once
+// against the file's size.
+void loadMeasuringPeak(benchmark::State &state, const TemporaryFile &file)
+{
+    double peakPerFileByte = 0;
+    size_t entries = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow;
+        heapPeak = before;
+        {
+            sampledex model;
+            benchmark::DoNotOptimize(model.readFile(file.path().c_str(), false));
+            entries = model.entries().size();
+        }
+        peakPerFileByte = double(heapPeak - before) / double(file.size());
+    }
+    state.counters["peak_per_file_byte"] = peakPerFileByte;
+    state.counters["entries"] = double(entries);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+
+void BM_LoadLargeFile(benchmark::State &state)
+{
+    static const TemporaryFile file("sampledex-bench-large.bin", largeImage());
+    loadMeasuringPeak(state, file);
+}
+
+void BM_LoadManyOffsetsFile(benchmark::State &state)
+{
+    static const TemporaryFile file("sampledex-bench-many-offsets.bin", manyOffsetsImage());
+    loadMeasuringPeak(state, file);
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadLargeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadManyOffsetsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
