@@ -38,9 +38,12 @@ CodecBuffer compress(std::span<const uint8_t> image)
     uint8_t *stream = nullptr;
     const int32_t length = prs_compress(image.data(), &stream, codecLength(image));
     CodecBuffer owned(stream, length > 0 ? uint32_t(length) : 0);
+    const std::string failure =
+        "The descriptor could not be compressed (PRS error " + std::to_string(length) + ")";
+    if (length == -28)
+        throw TooLarge(failure);
     if (length < 0)
-        throw std::runtime_error("The descriptor could not be compressed (PRS error " +
-                                 std::to_string(length) + ")");
+        throw std::runtime_error(failure);
     return owned;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 
 // A compressed descriptor file is the whole descriptor image as one PRS
 // stream, with nothing before or after it.
@@ -36,8 +37,14 @@ private:
 // held.
 FileResult decompress(std::span<const uint8_t> file, std::optional<CodecBuffer> &image);
 
-// The compressed file for an image. Throws std::runtime_error when the
-// compressor fails.
+// What compress throws for an image too large for a PRS stream: one whose
+// stream a signed 32-bit length could not count.
+struct TooLarge : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The compressed file for an image. Throws TooLarge, or std::runtime_error
+// when the compressor fails otherwise (it runs out of memory).
 CodecBuffer compress(std::span<const uint8_t> image);
 
 } // namespace compressedimage

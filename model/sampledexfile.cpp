@@ -111,12 +111,11 @@ FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_
 {
     try {
         image = descriptorimage::write(model);
-        // A stream that would decode to 2 GiB or more could never be loaded.
-        if (compressed && image.size() >= (uint64_t(1) << 31))
-            return {FileFailure::TooLargeToCompress, "The descriptor is too large for a compressed file"};
         if (compressed)
             stream.emplace(compressedimage::compress(image));
         return {};
+    } catch (const compressedimage::TooLarge &error) {
+        return {FileFailure::TooLargeToCompress, textOf(error)};
     } catch (const std::bad_alloc &error) {
         return {FileFailure::OutOfMemory, textOf(error)};
     } catch (const std::runtime_error &error) {

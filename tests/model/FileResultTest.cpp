@@ -9,6 +9,10 @@
 #include <functional>
 
 #ifndef _WIN32
+#include "ChildProcess.h"
+
+#include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -127,6 +131,32 @@ INSTANTIATE_TEST_SUITE_P(FileResult, SaveFailures,
                                                   "cannot create: No such file or directory"},
                                          SaveCase{"Folder", "taken", "cannot create: Is a directory"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// A file whose bytes the process may not hold (its address space is limited
+// to a little more than it uses): the result says so, the pinned load stays
+// silent as for a file it cannot open. Sanitizers need the address space.
+TEST(FileResult, FileTooLargeToHoldSaysSo)
+{
+    const TempDir dir;
+    const std::string path = dir.file("huge.bin");
+    writeBytes(path, Bytes().text("SDEX", 4).data);
+    std::filesystem::resize_file(path, uint64_t(1) << 30);
+    const auto result = inChild([&] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+        const ErrorCollector errors;
+        sampledex model;
+        return model.readFile(path.c_str(), false).message() + "|" +
+               std::to_string(model.loadSampledex(path.c_str(), false)) + "|" +
+               std::to_string(errors.messages.size());
+    });
+    EXPECT_EQ(result, "cannot hold it in memory|0|0");
+}
+#endif
 
 TEST(FileResult, MessagesNameWhatFailedThenWhy)
 {
