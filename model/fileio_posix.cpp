@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -78,8 +81,15 @@ extern "C" void removeTemporariesAndEnd(int signal)
     std::raise(signal);
 }
 
+// The mask of the mode new files get. The system tells it where it can
+// without changing it: setting it to read it back would, for a moment, give
+// files that other threads create a mode with nothing masked.
 mode_t currentUmask()
 {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     const mode_t mask = umask(0);
     umask(mask);
     return mask;
