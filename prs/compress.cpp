@@ -29,6 +29,7 @@
 #include "prs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -59,6 +60,16 @@ template <class T> using Owned = std::unique_ptr<T, FreeDeleter>;
 int32_t allocationError()
 {
     return -(errno != 0 ? errno : ENOMEM);
+}
+
+// A hint that `address` will be read soon.
+inline void prefetch(const void *address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
 }
 
 uint64_t load64(const uint8_t *bytes)
@@ -145,25 +156,47 @@ struct Match {
     uint32_t distance = 0;
 };
 
-// A stretch where every byte equals the one `distance` back: [start, end),
-// with end the first byte that differs, or the end of the input.
-struct Agreement {
-    uint32_t start = 0;
-    uint32_t end = 0;
+// What one descent of a tree found besides inserting its position.
+struct Descent {
+    Match below256;             // the stated winner among agreements below 256
+    uint32_t sameDistance = 0;  // the nearest position agreeing for 256 bytes or more; 0: none
 };
 
-// Earlier positions linked by a key of their first bytes, nearest first.
-// Position + 1 in every entry, so that 0 is empty.
-struct Chains {
-    uint32_t head[1 << 16]; // per key, the latest position with it
-    uint32_t link[window];  // per position modulo the window, the previous one with its key
+// Slots per position in the rings: the window, the position inserted, and the
+// farthest a same-string link may still point back to (see joinSame).
+constexpr uint32_t ring = 2 * window;
+
+// A position in its byte pair's tree: the subtrees of older positions whose
+// following bytes sort lower (0) and higher (1), each named by the low 16 bits
+// of its position. A node is only read while it is in the window, and its
+// links are written while it is (cut to empty when they leave it, see
+// descend), so they never point more than 2 * window + 1 back from any
+// position reading them and 16 bits tell them apart. An empty link written
+// at x names x - (window + 1): out of the window for everyone who reads it.
+struct Node {
+    uint16_t child[2];
 };
 
 struct SearchTables {
-    Chains pairs;            // keyed by the exact byte pair
-    Chains quads;            // keyed by a hash of the first four bytes
-    Agreement exact[window]; // per distance modulo the window, the last agreement measured
+    uint32_t root[1 << 16];        // per byte pair, the latest position with it, plus 1; 0: none
+    Node tree[ring];               // per position modulo the ring
+    uint32_t nextSame[ring];       // the next position with the same 256 bytes
+    uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
+    uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
 };
+
+// The order of byte values in the trees: bit-reversed, so that values counting
+// up (identifiers, offsets) fall in a spread-out order and do not pile up on
+// one side of a tree. Any order of the byte values keeps the positions that
+// agree with x for a given length side by side, which is all the search
+// relies on.
+constexpr std::array<uint8_t, 256> rankOfByte = [] {
+    std::array<uint8_t, 256> ranks{};
+    for (uint32_t byte = 0; byte < 256; ++byte)
+        for (uint32_t bit = 0; bit < 8; ++bit)
+            ranks[byte] = static_cast<uint8_t>(ranks[byte] | ((byte >> bit) & 1) << (7 - bit));
+    return ranks;
+}();
 
 class MatchFinder {
 public:
@@ -172,137 +205,177 @@ public:
     {
     }
 
-    // The search at p (before the last byte) among the positions before p.
-    // Every candidate agreeing for 4 bytes or more shares p's first four
-    // bytes, so when one exists the winner is among those; otherwise it is
-    // the nearest agreeing for 3, or else the nearest agreeing for 2.
-    Match find(uint32_t p)
+    // Inserts x (before the last byte), the next position in order, and
+    // returns the stated winner among the positions before it.
+    Match search(uint32_t x)
     {
-        insertBefore(p);
-        if (length_ - p >= 4)
-            if (const Match match = walk(t_.quads, quadAt(p), p, 4, UINT32_MAX); match.length != 0)
-                return match;
-        return walk(t_.pairs, pairAt(p), p, 2, 3);
+        const Descent found = descend(x);
+        const uint32_t farthest = joinSame(x, found.sameDistance);
+        if (farthest == x)
+            return found.below256;
+        return {exactAgreement(x, x - farthest), x - farthest};
     }
+
+    // Inserts x without a search, as a position inside a copy.
+    void insert(uint32_t x) { joinSame(x, descend(x).sameDistance); }
 
 private:
     uint32_t pairAt(uint32_t p) const { return src_[p] | src_[p + 1] << 8; }
 
-    uint32_t quadAt(uint32_t p) const
+    // Inserts x as the root of its byte pair's tree, splitting the old tree
+    // along the path that x's bytes take through it, as LZ77 encoders of the
+    // LZMA family keep theirs. The path meets, for every length, the nearest
+    // position agreeing that far.
+    Descent descend(uint32_t x)
     {
-        uint32_t bytes;
-        std::memcpy(&bytes, src_ + p, sizeof bytes);
-        return (bytes * UINT32_C(2654435761)) >> 16;
-    }
-
-    static void link(Chains &chains, uint32_t key, uint32_t q)
-    {
-        chains.link[q % window] = chains.head[key];
-        chains.head[key] = q + 1;
-    }
-
-    // Every position before p joins the chains its following bytes allow.
-    void insertBefore(uint32_t p)
-    {
-        for (; inserted_ < p; ++inserted_) {
-            link(t_.pairs, pairAt(inserted_), inserted_);
-            if (length_ - inserted_ >= 4)
-                link(t_.quads, quadAt(inserted_), inserted_);
+        const uint32_t limit = std::min(longestCopy, length_ - x);
+        const auto empty = static_cast<uint16_t>(x - (window + 1));
+        uint32_t &root = t_.root[pairAt(x)];
+        uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
+        root = x + 1;
+        Node &self = t_.tree[x % ring];
+        uint16_t *lowerSlot = &self.child[0]; // where the next position sorting lower goes
+        uint16_t *higherSlot = &self.child[1];
+        uint32_t lowerAgreement = 2; // with the nearest lower and higher so far: the pair, at least
+        uint32_t higherAgreement = 2;
+        Descent found;
+        for (;;) {
+            if (distance > window) { // the rest of the path is older still
+                *lowerSlot = empty;
+                *higherSlot = empty;
+                return found;
+            }
+            const uint32_t q = x - distance;
+            Node &node = t_.tree[q % ring];
+            const uint32_t n = agreement(x, distance, std::min(lowerAgreement, higherAgreement), limit);
+            record(found, n, distance);
+            if (n == limit) { // x takes q's place: q can never beat x again
+                *lowerSlot = inWindow(x, node.child[0]) ? node.child[0] : empty;
+                *higherSlot = inWindow(x, node.child[1]) ? node.child[1] : empty;
+                return found;
+            }
+            // q hangs on x's lower side and the path goes on among the positions above q, or the
+            // other way round. Chosen without a branch, since either way is as likely.
+            const bool lower = rankOfByte[src_[q + n]] < rankOfByte[src_[x + n]];
+            *(lower ? lowerSlot : higherSlot) = static_cast<uint16_t>(q);
+            uint16_t *const onward = &node.child[lower ? 1 : 0];
+            distance = static_cast<uint16_t>(x - *onward);
+            lowerSlot = lower ? onward : lowerSlot;
+            higherSlot = lower ? higherSlot : onward;
+            lowerAgreement = lower ? n : lowerAgreement;
+            higherAgreement = lower ? higherAgreement : n;
         }
     }
 
-    // The best candidate on p's chain agreeing for at least `least` bytes (a
-    // shared key may be a hash collision); the walk ends early once the best
-    // reaches `most`, which nothing farther can beat.
-    Match walk(const Chains &chains, uint32_t key, uint32_t p, uint32_t least, uint32_t most)
+    static bool inWindow(uint32_t x, uint16_t link) { return static_cast<uint16_t>(x - link) <= window; }
+
+    // Positions come nearest first along the path, so the first to reach a
+    // length is the nearest with it.
+    static void record(Descent &found, uint32_t n, uint32_t distance)
     {
-        const uint32_t farthest = p > window ? p - window : 0;
-        uint32_t best = least - 1;
-        uint32_t bestAt = 0;
-        for (uint32_t next = chains.head[key]; next != 0 && next - 1 >= farthest;
-             next = chains.link[(next - 1) % window]) {
-            const uint32_t q = next - 1;
-            if (src_[q + best] != src_[p + best])
-                continue;
-            const uint32_t n = agreement(p, q, longestCopy);
-            if (n <= best || (p - q == window && n >= passedOverAtWindow))
-                continue;
-            if (n == longestCopy)
-                return farthestLongMatch(chains, p, q);
-            best = n;
-            bestAt = q;
-            if (p + best == length_ || best >= most)
-                break;
+        const bool passedOver = distance == window && n >= passedOverAtWindow;
+        if (n == longestCopy) {
+            if (!passedOver)
+                found.sameDistance = distance;
+        } else if (n > found.below256.length && !passedOver) {
+            found.below256 = {n, distance};
         }
-        return best >= least ? Match{best, p - bestAt} : Match{};
     }
 
-    // How many bytes from p agree with those from q (q < p), at most `cap`.
-    uint32_t agreement(uint32_t p, uint32_t q, uint32_t cap) const
+    // Links x after the nearest earlier position with the same 256 bytes
+    // (sameDistance back, 0 when there is none) and returns the farthest of
+    // them within 8191 bytes, or x itself when there is none.
+    uint32_t joinSame(uint32_t x, uint32_t sameDistance)
     {
-        const uint32_t limit = std::min(cap, length_ - p);
-        uint32_t n = 0;
-        for (; n + 8 <= limit; n += 8)
-            if (const uint64_t diff = load64(src_ + p + n) ^ load64(src_ + q + n))
+        uint32_t farthest = x;
+        if (sameDistance != 0) {
+            const uint32_t nearest = x - sameDistance;
+            t_.nextSame[nearest % ring] = x;
+            farthest = t_.farthestSame[nearest % ring];
+            while (x - farthest >= window)
+                farthest = t_.nextSame[farthest % ring];
+        }
+        t_.farthestSame[x % ring] = farthest;
+        return farthest;
+    }
+
+    // How many bytes from `from` on agree between x and `distance` back, up
+    // to `to` (at most the bytes left from x).
+    uint32_t compare(uint32_t x, uint32_t distance, uint32_t from, uint32_t to) const
+    {
+        const uint8_t *a = src_ + x;
+        const uint8_t *b = a - distance;
+        uint32_t n = from;
+        for (; n + 8 <= to; n += 8)
+            if (const uint64_t diff = load64(a + n) ^ load64(b + n))
                 return n + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
-        while (n < limit && src_[p + n] == src_[q + n])
+        while (n < to && a[n] == b[n])
             ++n;
         return n;
     }
 
-    bool reachesLongest(uint32_t p, uint32_t q) const
+    // The agreement at x with the bytes `distance` back, given that the
+    // first `known` agree, up to `limit`. A short one is measured directly;
+    // a long one comes from the stretch last measured at that distance, or
+    // is measured to its end and kept, so that a long repeat is measured
+    // once per distance and not once per position.
+    uint32_t agreement(uint32_t x, uint32_t distance, uint32_t known, uint32_t limit)
     {
-        return src_[q + longestCopy - 1] == src_[p + longestCopy - 1] &&
-               agreement(p, q, longestCopy) == longestCopy;
+        if (known + 8 <= limit) // most differ within the next 8 bytes
+            if (const uint64_t diff = load64(src_ + x + known) ^ load64(src_ + x - distance + known))
+                return known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+        const uint32_t direct = std::min(limit, known + 32);
+        const uint32_t n = compare(x, distance, known, direct);
+        if (n < direct || n == limit)
+            return n;
+        return std::min(exactAgreement(x, distance, n), limit);
     }
 
-    // The lowest i >= floor such that every byte in [i, top) equals the byte
-    // `period` back.
-    uint32_t periodStart(uint32_t top, uint32_t period, uint32_t floor) const
+    // The full agreement at x with the bytes `distance` back (the first
+    // `known` of them agreeing). Positions only grow, so a stretch measured
+    // earlier at the same distance covers x exactly when x is before its end.
+    uint32_t exactAgreement(uint32_t x, uint32_t distance, uint32_t known = 0)
     {
-        uint32_t i = top;
-        for (; i >= floor + 8; i -= 8)
-            if (const uint64_t diff = load64(src_ + i - 8) ^ load64(src_ + i - 8 - period))
-                return i - static_cast<uint32_t>(std::countl_zero(diff)) / 8;
-        while (i > floor && src_[i - 1] == src_[i - 1 - period])
-            --i;
-        return i;
-    }
-
-    // Among candidates from `found` (the nearest reaching 256) on, the
-    // farthest that reaches 256, with its true length.
-    Match farthestLongMatch(const Chains &chains, uint32_t p, uint32_t found)
-    {
-        const uint32_t farthest = p >= window ? p - (window - 1) : 0; // 8192 back is passed over
-        uint32_t next = chains.link[found % window];
-        while (next != 0 && next - 1 >= farthest) {
-            const uint32_t q = next - 1;
-            if (reachesLongest(p, q)) {
-                const uint32_t period = found - q;
-                const uint32_t start = periodStart(found, period, farthest + period);
-                found = q - period * ((found - start) / period);
-                next = chains.link[found % window];
+        uint32_t &end = t_.agreementEnd[distance % window];
+        if (x >= end) {
+            if (repeat_.covers(x, distance)) {
+                end = repeat_.end;
             } else {
-                next = chains.link[q % window];
+                end = x + compare(x, distance, known, length_ - x);
+                repeat_.offer({distance, x, end});
             }
         }
-        return {exactAgreement(p, p - found), p - found};
+        return end - x;
     }
 
-    // The full agreement at p with the bytes `distance` back, reusing the
-    // last one measured at that distance when it covers p.
-    uint32_t exactAgreement(uint32_t p, uint32_t distance)
-    {
-        Agreement &known = t_.exact[distance % window];
-        if (known.start > p || p >= known.end)
-            known = {p, p + agreement(p, p - distance, UINT32_MAX)};
-        return known.end - p;
-    }
+    // A stretch [start, end) where every byte equals the one `period` back,
+    // end being the first that does not (or the end of the input). From any
+    // x in it, the bytes a multiple of the period back, if they lie no
+    // earlier than one period before the start, agree up to the same end:
+    // so a run, or a pattern repeated, is measured once for all the
+    // distances that the search asks about in it.
+    struct Repeat {
+        uint32_t period = 0;
+        uint32_t start = 0;
+        uint32_t end = 0;
+
+        bool covers(uint32_t x, uint32_t distance) const
+        {
+            return x < end && distance % period == 0 && x - distance + period >= start;
+        }
+
+        // Keeps the shorter period while the current stretch lasts.
+        void offer(Repeat measured)
+        {
+            if (measured.start >= end || measured.period < period)
+                *this = measured;
+        }
+    };
 
     const uint8_t *src_;
     uint32_t length_;
     SearchTables &t_;
-    uint32_t inserted_ = 0;
+    Repeat repeat_;
 };
 
 // ---- The compressor ------------------------------------------------------
@@ -337,31 +410,36 @@ bool keepShortOverFarther(Match here, Match next)
            next.distance > farthestShortCopy && next.length - here.length < 3;
 }
 
-// The greedy loop with one position of look-ahead. A look-ahead that wins is
-// the very search the next position would make, so it is kept for it.
+// The greedy loop with one position of look-ahead. The look-ahead inserts
+// p + 1 as the next search there would; when that search comes, its answer is
+// the look-ahead's, since nothing was inserted in between.
 void encode(StreamWriter &out, const uint8_t *src, uint32_t length, SearchTables &tables)
 {
     MatchFinder finder(src, length, tables);
+    finder.insert(0);
+    finder.insert(1);
     out.literal(src[0]);
     out.literal(src[1]);
+    const uint32_t last = length - 1;
     uint32_t p = 2;
-    Match pending;
-    bool havePending = false;
-    while (p < length - 1) {
-        const Match here = havePending ? pending : finder.find(p);
-        havePending = false;
+    Match here = finder.search(p);
+    while (p < last) {
         if (here.length == 0) {
             out.literal(src[p++]);
+            here = p < last ? finder.search(p) : Match{};
             continue;
         }
-        const Match next = p + 1 < length - 1 ? finder.find(p + 1) : Match{};
+        const Match next = p + 1 < last ? finder.search(p + 1) : Match{};
         if (next.length > here.length && !keepShortOverFarther(here, next)) {
             out.literal(src[p++]);
-            pending = next;
-            havePending = true;
+            here = next;
             continue;
         }
-        p += writeMatch(out, src, p, here);
+        const uint32_t used = writeMatch(out, src, p, here);
+        for (uint32_t q = p + 2; q < p + used && q < last; ++q)
+            finder.insert(q);
+        p += used;
+        here = used == 1 ? next : p < last ? finder.search(p) : Match{};
     }
     if (p < length)
         out.literal(src[p]);
