@@ -178,7 +178,8 @@ struct Node {
 };
 
 struct SearchTables {
-    uint32_t root[1 << 16];        // per byte pair, the latest position with it, plus 1; 0: none
+    uint32_t lastPair[1 << 16];    // per byte pair, the latest position with it, plus 1; 0: none
+    uint32_t root[1 << 16];        // per hash of three bytes, the latest position with it, plus 1
     Node tree[ring];               // per position modulo the ring
     uint32_t nextSame[ring];       // the next position with the same 256 bytes
     uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
@@ -209,18 +210,42 @@ public:
     // returns the stated winner among the positions before it.
     Match search(uint32_t x)
     {
-        const Descent found = descend(x);
+        const uint32_t pairDistance = latestWithPair(x);
+        const Descent found = length_ - x >= 3 ? descend(x) : Descent{};
         const uint32_t farthest = joinSame(x, found.sameDistance);
-        if (farthest == x)
+        if (farthest != x)
+            return {exactAgreement(x, x - farthest), x - farthest};
+        if (found.below256.length != 0)
             return found.below256;
-        return {exactAgreement(x, x - farthest), x - farthest};
+        // No position agrees for 3 bytes, so the nearest with the pair agrees for exactly 2.
+        return pairDistance <= window ? Match{2, pairDistance} : Match{};
     }
 
     // Inserts x without a search, as a position inside a copy.
-    void insert(uint32_t x) { joinSame(x, descend(x).sameDistance); }
+    void insert(uint32_t x)
+    {
+        latestWithPair(x);
+        joinSame(x, length_ - x >= 3 ? descend(x).sameDistance : 0);
+    }
 
 private:
     uint32_t pairAt(uint32_t p) const { return src_[p] | src_[p + 1] << 8; }
+
+    uint32_t tripleHash(uint32_t p) const
+    {
+        const uint32_t bytes = pairAt(p) | src_[p + 2] << 16;
+        return (bytes * UINT32_C(2654435761)) >> 16;
+    }
+
+    // Records x as the latest with its byte pair; returns how far back the
+    // one before it was (beyond the window when there is none).
+    uint32_t latestWithPair(uint32_t x)
+    {
+        uint32_t &latest = t_.lastPair[pairAt(x)];
+        const uint32_t distance = latest == 0 ? window + 1 : x + 1 - latest;
+        latest = x + 1;
+        return distance;
+    }
 
     // Inserts x as the root of its byte pair's tree, splitting the old tree
     // along the path that x's bytes take through it, as LZ77 encoders of the
@@ -230,14 +255,14 @@ private:
     {
         const uint32_t limit = std::min(longestCopy, length_ - x);
         const auto empty = static_cast<uint16_t>(x - (window + 1));
-        uint32_t &root = t_.root[pairAt(x)];
+        uint32_t &root = t_.root[tripleHash(x)];
         uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
         root = x + 1;
         Node &self = t_.tree[x % ring];
         uint16_t *lowerSlot = &self.child[0]; // where the next position sorting lower goes
         uint16_t *higherSlot = &self.child[1];
-        uint32_t lowerAgreement = 2; // with the nearest lower and higher so far: the pair, at least
-        uint32_t higherAgreement = 2;
+        uint32_t lowerAgreement = 0; // with the nearest lower and higher so far
+        uint32_t higherAgreement = 0;
         Descent found;
         for (;;) {
             if (distance > window) { // the rest of the path is older still
@@ -277,7 +302,7 @@ private:
         if (n == longestCopy) {
             if (!passedOver)
                 found.sameDistance = distance;
-        } else if (n > found.below256.length && !passedOver) {
+        } else if (n >= 3 && n > found.below256.length && !passedOver) {
             found.below256 = {n, distance};
         }
     }
