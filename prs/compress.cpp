@@ -158,8 +158,8 @@ struct Match {
 
 // What one descent of a tree found besides inserting its position.
 struct Descent {
-    Match below256;             // the stated winner among agreements below 256
-    uint32_t sameDistance = 0;  // the nearest position agreeing for 256 bytes or more; 0: none
+    Match below256;            // the stated winner among agreements below 256
+    uint32_t sameDistance = 0; // the nearest position agreeing for 256 bytes or more; 0: none
 };
 
 // Slots per position in the rings: the window, the position inserted, and the
@@ -221,6 +221,78 @@ public:
         return pairDistance <= window ? Match{2, pairDistance} : Match{};
     }
 
+    // Inserts the positions [from, to) without a search, as those inside a
+    // copy.
+    void insertAll(uint32_t from, uint32_t to)
+    {
+        uint32_t x = from;
+        while (x < to) {
+            const uint32_t runEnd = longRunFrom(x, to);
+            if (runEnd > x) {
+                insertRun(x, runEnd);
+                x = runEnd;
+            } else if (!replaceRepeated(x)) {
+                insert(x);
+                ++x;
+            } else {
+                ++x;
+            }
+        }
+    }
+
+private:
+    // Inside a run of one byte value, the first position that x's tree walk
+    // meets is x - 1, the latest with its three bytes; when the run goes on
+    // 256 bytes past x, they agree that far, and x takes x - 1's place in the
+    // tree and after it among the positions with the same 256 bytes. Returns
+    // the end of the positions from x (at most `to`) that do so, or x.
+    uint32_t longRunFrom(uint32_t x, uint32_t to) const
+    {
+        const uint32_t end = t_.agreementEnd[1]; // of the last run measured
+        if (x >= end || end - x < longestCopy || t_.root[tripleHash(x)] != x)
+            return x;
+        return std::min(to, end - (longestCopy - 1));
+    }
+
+    // Inside a repeat, the first position that x's tree walk meets may be the
+    // one a period back, agreeing with it for 256 bytes or more (as the last
+    // agreement measured at that distance shows): then x takes its place, and
+    // the walk is spared. Returns whether it did.
+    bool replaceRepeated(uint32_t x)
+    {
+        if (length_ - x < longestCopy)
+            return false;
+        uint32_t &root = t_.root[tripleHash(x)];
+        const uint32_t period = x + 1 - root;
+        const uint32_t end = t_.agreementEnd[period % window];
+        if (root == 0 || period >= window || x >= end || end - x < longestCopy)
+            return false;
+        root = x + 1;
+        t_.lastPair[pairAt(x)] = x + 1;
+        const Node &replaced = t_.tree[(x - period) % ring];
+        Node &node = t_.tree[x % ring];
+        node.child[0] = keptLink(x, replaced.child[0]);
+        node.child[1] = keptLink(x, replaced.child[1]);
+        joinSame(x, period);
+        return true;
+    }
+
+    // Inserts the run positions [from, to) as one by one would, at once:
+    // only the last one stays in the tree.
+    void insertRun(uint32_t from, uint32_t to)
+    {
+        const uint32_t last = to - 1;
+        t_.lastPair[pairAt(from)] = last + 1;
+        t_.root[tripleHash(from)] = last + 1;
+        const Node &replaced = t_.tree[(from - 1) % ring];
+        Node &node = t_.tree[last % ring];
+        node.child[0] = keptLink(last, replaced.child[0]);
+        node.child[1] = keptLink(last, replaced.child[1]);
+        for (uint32_t x = from; x < to; ++x)
+            t_.nextSame[(x - 1) % ring] = x;
+        t_.farthestSame[last % ring] = farthestSameFrom(t_.farthestSame[(from - 1) % ring], last);
+    }
+
     // Inserts x without a search, as a position inside a copy.
     void insert(uint32_t x)
     {
@@ -228,7 +300,6 @@ public:
         joinSame(x, length_ - x >= 3 ? descend(x).sameDistance : 0);
     }
 
-private:
     uint32_t pairAt(uint32_t p) const { return src_[p] | src_[p + 1] << 8; }
 
     uint32_t tripleHash(uint32_t p) const
@@ -254,7 +325,7 @@ private:
     Descent descend(uint32_t x)
     {
         const uint32_t limit = std::min(longestCopy, length_ - x);
-        const auto empty = static_cast<uint16_t>(x - (window + 1));
+        const uint16_t empty = emptyLink(x);
         uint32_t &root = t_.root[tripleHash(x)];
         uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
         root = x + 1;
@@ -275,8 +346,8 @@ private:
             const uint32_t n = agreement(x, distance, std::min(lowerAgreement, higherAgreement), limit);
             record(found, n, distance);
             if (n == limit) { // x takes q's place: q can never beat x again
-                *lowerSlot = inWindow(x, node.child[0]) ? node.child[0] : empty;
-                *higherSlot = inWindow(x, node.child[1]) ? node.child[1] : empty;
+                *lowerSlot = keptLink(x, node.child[0]);
+                *higherSlot = keptLink(x, node.child[1]);
                 return found;
             }
             // q hangs on x's lower side and the path goes on among the positions above q, or the
@@ -292,7 +363,13 @@ private:
         }
     }
 
-    static bool inWindow(uint32_t x, uint16_t link) { return static_cast<uint16_t>(x - link) <= window; }
+    static uint16_t emptyLink(uint32_t x) { return static_cast<uint16_t>(x - (window + 1)); }
+
+    // A link that x takes over, or empty once it has left the window.
+    static uint16_t keptLink(uint32_t x, uint16_t link)
+    {
+        return static_cast<uint16_t>(x - link) <= window ? link : emptyLink(x);
+    }
 
     // Positions come nearest first along the path, so the first to reach a
     // length is the nearest with it.
@@ -316,11 +393,18 @@ private:
         if (sameDistance != 0) {
             const uint32_t nearest = x - sameDistance;
             t_.nextSame[nearest % ring] = x;
-            farthest = t_.farthestSame[nearest % ring];
-            while (x - farthest >= window)
-                farthest = t_.nextSame[farthest % ring];
+            farthest = farthestSameFrom(t_.farthestSame[nearest % ring], x);
         }
         t_.farthestSame[x % ring] = farthest;
+        return farthest;
+    }
+
+    // The first position with x's 256 bytes within 8191 bytes before x, from
+    // one such position on or before it.
+    uint32_t farthestSameFrom(uint32_t farthest, uint32_t x) const
+    {
+        while (x - farthest >= window)
+            farthest = t_.nextSame[farthest % ring];
         return farthest;
     }
 
@@ -349,6 +433,8 @@ private:
         if (known + 8 <= limit) // most differ within the next 8 bytes
             if (const uint64_t diff = load64(src_ + x + known) ^ load64(src_ + x - distance + known))
                 return known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+        if (const uint32_t end = t_.agreementEnd[distance % window]; x < end)
+            return std::min(end - x, limit);
         const uint32_t direct = std::min(limit, known + 32);
         const uint32_t n = compare(x, distance, known, direct);
         if (n < direct || n == limit)
@@ -441,8 +527,7 @@ bool keepShortOverFarther(Match here, Match next)
 void encode(StreamWriter &out, const uint8_t *src, uint32_t length, SearchTables &tables)
 {
     MatchFinder finder(src, length, tables);
-    finder.insert(0);
-    finder.insert(1);
+    finder.insertAll(0, 2);
     out.literal(src[0]);
     out.literal(src[1]);
     const uint32_t last = length - 1;
@@ -461,8 +546,7 @@ void encode(StreamWriter &out, const uint8_t *src, uint32_t length, SearchTables
             continue;
         }
         const uint32_t used = writeMatch(out, src, p, here);
-        for (uint32_t q = p + 2; q < p + used && q < last; ++q)
-            finder.insert(q);
+        finder.insertAll(std::min(p + 2, last), std::min(p + used, last));
         p += used;
         here = used == 1 ? next : p < last ? finder.search(p) : Match{};
     }
