@@ -277,6 +277,49 @@ Bytes randomInput(std::mt19937 &generator)
     return input;
 }
 
+// Inputs where many candidates tie: one to three byte values, runs, and
+// stretches repeated from near 256 or near 8192 back, so that the nearest,
+// the farthest and the passed-over rules all decide, and equal agreements
+// meet the look-ahead. Most are short; one in 64 reaches past the window.
+Bytes tieInput(std::mt19937 &generator)
+{
+    const uint32_t alphabet = 1 + generator() % 3;
+    const uint32_t periods[] = {1, 2, 3, 255, 256, 257, 258, 8190, 8191, 8192, 8193};
+    const uint32_t period = periods[generator() % std::size(periods)];
+    const size_t length = generator() % 64 == 0 ? 8100 + generator() % 700 : 1 + generator() % 1500;
+    Bytes input;
+    while (input.size() < length) {
+        switch (generator() % 3) {
+        case 0:
+            input.resize(input.size() + 1 + generator() % 300, static_cast<uint8_t>(generator() % alphabet));
+            break;
+        case 1: {
+            const Bytes noise = randomBytes(generator, 1 + generator() % 40, alphabet);
+            input.insert(input.end(), noise.begin(), noise.end());
+            break;
+        }
+        default: {
+            const size_t back = std::max<size_t>(1, period + generator() % 3 - 1);
+            for (size_t count = 1 + generator() % 600; count != 0 && back <= input.size(); --count)
+                input.push_back(input[input.size() - back]);
+            input.push_back(static_cast<uint8_t>(generator() % alphabet));
+        }
+        }
+    }
+    input.resize(length);
+    return input;
+}
+
+TEST(MatchesReference, TieInputs)
+{
+    const uint32_t seed = std::random_device()();
+    std::cout << "tie inputs from seed " << seed << std::endl;
+    std::mt19937 generator(seed);
+    for (int i = 0; i < 2000; ++i)
+        expectSameAsReference(tieInput(generator),
+                              "seed " + std::to_string(seed) + " input " + std::to_string(i));
+}
+
 TEST(MatchesReference, RandomInputs)
 {
     const uint32_t seed = std::random_device()();
