@@ -9,23 +9,53 @@
 // 8192 back agreeing for 10 bytes or more is passed over, since a length-byte
 // copy at that distance would be the end marker's word.
 //
-// The search below gives exactly those answers without comparing every
-// candidate to the end of its agreement:
-//  - chains link positions with the same byte pair, so every candidate walked
-//    agrees for at least two bytes; a second set of chains links positions
-//    by their first four bytes. Any candidate agreeing for 4 bytes or more is
-//    on it, so when one exists only those are walked; otherwise the answer is
-//    the nearest candidate agreeing for 3, else the nearest for 2;
-//  - a candidate is first tested at the best length so far, where it must
-//    agree to beat the best;
-//  - while walking, agreement is measured only up to 256 bytes, 8 at a time:
-//    below 256 that is the true length, and at 256 only "256 or more" matters;
-//  - once two candidates q1 > q2 reach 256, the bytes repeat with period
-//    g = q1 - q2 from q2 on. Scanning back from q1 for how far that period
-//    holds shows at once the farthest position q2 - k*g that still reaches
-//    256, so long runs and periodic data are crossed in one step;
-//  - the winner's true length is measured once, and remembered per distance,
-//    so that successive searches in one long repeat do not measure it again.
+// Every position but the last is inserted into the search structures, in
+// order, before any position after it is searched; so the candidates at p are
+// all positions q in [p - 8192, p - 1] with p's first two bytes. The search
+// finds the stated winner without comparing candidates one by one:
+//
+//  - Trees. Positions are kept in binary search trees, one per hash of their
+//    first three bytes, ordered by the bytes that follow them (compared up to
+//    256, in a fixed order of byte values), and newer always above older: the
+//    position inserted becomes the root, and the old tree is split along the
+//    path its bytes take (as LZ77 encoders of the LZMA family keep theirs).
+//    For any length n up to 256, the positions agreeing with p for n bytes
+//    sort next to each other, around where p sorts; the newest of them is
+//    above all the others between it and p, so it lies on p's path. Positions
+//    on the path come newest first. So the first position on the path to
+//    reach n is the nearest with n or more, and the first to reach the
+//    longest agreement below 256 is the winner below 256.
+//  - A position that agrees with the one inserted for 256 bytes (or to the
+//    end of the input) leaves the tree: the new one is nearer and agrees with
+//    every later position exactly as far, up to 256, so it could never again
+//    win below 256, and at 256 the lists below take over.
+//  - Lengths of 3 or more are all in p's tree (same three bytes, same hash);
+//    when none is, the nearest position with p's byte pair (one table entry
+//    per pair) agrees for exactly 2.
+//  - From 256 on. Positions with the same first 256 bytes are linked in order
+//    (the tree shows each one the nearest before it), and each list keeps the
+//    farthest of them within the window of its latest, a pointer that only
+//    moves forward. When the tree shows that some position agrees for 256,
+//    the list's farthest is the winner.
+//  - 8192 back. A position exactly 8192 back agreeing for 10 bytes or more is
+//    not taken as a winner below 256; it is the oldest in the window, so no
+//    position after it on the path is in the window. From 256 on, the
+//    farthest is sought within 8191 bytes.
+//  - Lengths. Below 256 the comparisons give the true length. The winner from
+//    256 on is measured to its end, and that end is kept per distance (and,
+//    for the last repeat measured, for every multiple of its period), so one
+//    long repeat is measured once, not at every position.
+//  - Look-ahead. The search at p + 1 inserts p + 1 and runs right after the
+//    one at p, when all positions before p + 1 are in: exactly the look-ahead's
+//    candidates. When p becomes a literal, the next search at p + 1 would see
+//    the same structures, so the look-ahead's answer is used for it. The
+//    lengths compared are the true ones.
+//  - Positions inside a copy are inserted without a search. Inside a run of
+//    one byte, or a repeat whose previous period is the first position its
+//    walk would meet, the walk's outcome is known (the new position takes
+//    the older one's place), and is applied without walking.
+//
+// The search tables take 736 KiB, whatever the input's length.
 #include "prs.h"
 
 #include <algorithm>
@@ -166,7 +196,7 @@ struct Descent {
 // farthest a same-string link may still point back to (see joinSame).
 constexpr uint32_t ring = 2 * window;
 
-// A position in its byte pair's tree: the subtrees of older positions whose
+// A position in its tree: the subtrees of older positions whose
 // following bytes sort lower (0) and higher (1), each named by the low 16 bits
 // of its position. A node is only read while it is in the window, and its
 // links are written while it is (cut to empty when they leave it, see
@@ -185,6 +215,7 @@ struct SearchTables {
     uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
 };
+static_assert(sizeof(SearchTables) == 736 * 1024);
 
 // The order of byte values in the trees: bit-reversed, so that values counting
 // up (identifiers, offsets) fall in a spread-out order and do not pile up on
