@@ -1,5 +1,9 @@
 #include "FileDialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+
 #include <cstring>
 
 qsizetype filterIndex(const QStringList &filters, const QString &chosen)
@@ -40,5 +44,9 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                          if (index >= 0 && extensions[index] != "*")
                              dialog->setDefaultSuffix(extensions[index]);
                      });
+    // The name box's completion list is a window of its own: it would outlive
+    // the dialog on screen, taking the next click.
+    QObject::connect(dialog, &QDialog::finished,
+                     dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup(), &QWidget::hide);
     return dialog;
 }
