@@ -1,5 +1,7 @@
-// Any bytes given to the memory reader either load or are reported; what
-// loads saves to an image that loads back to the same descriptor.
+// Any bytes given to the memory reader either load or are reported, and what
+// they load (also after a failure) counts no more entries and samples than
+// the bytes could hold one after another; what loads saves to an image that
+// loads back to the same descriptor.
 #include "descriptorimage.h"
 #include "errorreport.h"
 #include "sampledex.h"
@@ -29,6 +31,16 @@ bool sameDescriptor(const sampledex &a, const sampledex &b)
     return true;
 }
 
+// Each entry takes at least its table slot and record, and its samples.
+bool withinTheBytes(const sampledex &model, size_t size)
+{
+    uint64_t bytes = 0;
+    for (const auto &entry : model.entries())
+        bytes += 4 + descriptorimage::recordHeaderSize +
+                 uint64_t(entry.details.size()) * descriptorimage::sampleEntrySize;
+    return bytes <= size;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -37,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)quiet;
 
     sampledex loaded;
-    if (loaded.loadSampledex(data, static_cast<uint32_t>(size)) == 0)
+    const bool read = loaded.loadSampledex(data, static_cast<uint32_t>(size)) != 0;
+    if (!withinTheBytes(loaded, size))
+        std::abort();
+    if (!read)
         return 0;
 
     const std::vector<uint8_t> image = descriptorimage::write(loaded);
