@@ -73,11 +73,6 @@ FileResult parseImage(std::span<const uint8_t> bytes, sampledex &model, uint32_t
     }
 }
 
-void reportLoadFailure(const FileResult &result)
-{
-    reportError("Error loading file: " + result.reason);
-}
-
 // Until the image is parsed, only a file that could not be read whole or is
 // too large to be one says so; one that cannot be opened, held or decoded
 // leaves the descriptor empty without a word.
@@ -89,6 +84,15 @@ bool reportedBeforeParsing(FileFailure failure)
 std::string withReason(const std::string &text, const std::string &reason)
 {
     return reason.empty() ? text : text + " (" + reason + ")";
+}
+
+// The pinned load's words: the reader's own message, or the system's reason
+// for a file that could not be read whole.
+void reportLoadFailure(const FileResult &result)
+{
+    reportError("Error loading file: " + (result.failure == FileFailure::CannotRead
+                                              ? withReason("Error reading file", result.reason)
+                                              : result.reason));
 }
 
 std::string saveFailureText(const FileResult &result)
