@@ -57,7 +57,7 @@ FileResult readImageFile(const char *filename, bool compressed, FileImage &image
     if (!read || !compressed)
         return read;
     const FileResult decoded = decode(image.file, image);
-    image.file = {};
+    image.file = std::vector<uint8_t>(); // frees the bytes, as assigning {} would not
     return decoded;
 }
 
