@@ -336,14 +336,32 @@ void SampledexDialog::connectHandlers()
     toolStripTextBoxAddFileName->installEventFilter(drops);
 }
 
+// The description box leaves Undo and Redo to the window: its typing is a
+// step of the window's own. The box claims the keys before any shortcut sees
+// them and hands them to the Edit menu's actions, so they act the same
+// whichever window the system thinks is active.
+bool SampledexDialog::filterDescriptionEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QList<QAction *> steps = editToolStripMenuItem->actions();
+    QAction *action = key->matches(QKeySequence::Undo)   ? steps[0]
+                      : key->matches(QKeySequence::Redo) ? steps[1]
+                                                         : nullptr;
+    if (!action)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    else
+        action->trigger();
+    return true;
+}
+
 bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // The description box leaves Undo and Redo to the window: its typing is a
-    // step of the window's own.
     if (watched == toolStripTextBoxDescription)
-        return event->type() == QEvent::ShortcutOverride &&
-               (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo) ||
-                static_cast<QKeyEvent *>(event)->matches(QKeySequence::Redo));
+        return filterDescriptionEvent(event);
     if (watched == menuBar()) {
         if (event->type() == QEvent::MouseButtonPress &&
             menuBar()->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint()) ==

@@ -110,6 +110,7 @@ private:
     bool filterListEvent(QEvent *event);
     bool filterGridEvent(QObject *watched, QEvent *event);
     bool filterAddFileNameEvent(QEvent *event);
+    bool filterDescriptionEvent(QEvent *event);
 
     std::unique_ptr<sampledex> descriptor;
     std::unique_ptr<UndoHistory> history;

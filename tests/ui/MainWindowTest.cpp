@@ -395,6 +395,7 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title = "unset";
         QString text;
+        Qt::TextFormat format = Qt::AutoText;
         QWidget *owner = nullptr;
         QMessageBox::StandardButtons buttons;
         ModalAnswer answer([&](QWidget *modal) {
@@ -404,6 +405,7 @@ private slots:
             icon = box->icon();
             title = box->windowTitle();
             text = box->text();
+            format = box->textFormat();
             owner = box->parentWidget();
             buttons = box->standardButtons();
             box->button(QMessageBox::Ok)->click();
@@ -415,6 +417,8 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(title, QString());
         QCOMPARE(text, "Error loading file: Invalid file format");
+        // A file name holding tags is shown as typed, never as markup.
+        QCOMPARE(format, Qt::PlainText);
         QCOMPARE(owner, nullptr);
         QCOMPARE(buttons, QMessageBox::Ok);
     }
