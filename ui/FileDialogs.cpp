@@ -4,7 +4,27 @@
 #include <QCompleter>
 #include <QLineEdit>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <cstring>
+
+namespace {
+
+// The toolkit's file dialogs keep their history, last folder and panel sizes
+// in a settings file of the user's, read when a dialog is made and written
+// when it goes. The editor keeps nothing between runs, so this process's user
+// settings live in a folder of its own, which goes when the process ends.
+void keepSettingsInThisProcess()
+{
+    static const QTemporaryDir folder;
+    if (!folder.isValid()) // no temporary folder at all: the toolkit's own place
+        return;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder.path());
+}
+
+} // namespace
 
 qsizetype filterIndex(const QStringList &filters, const QString &chosen)
 {
@@ -22,6 +42,7 @@ bool firstFilterChosen(const QFileDialog *dialog)
 QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                         std::initializer_list<FileFilter> filters, QFileDialog::AcceptMode mode)
 {
+    keepSettingsInThisProcess();
     auto *dialog = new QFileDialog(parent, title);
     dialog->setObjectName(name);
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);

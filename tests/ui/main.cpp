@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
         {"GridEditingTest", makeGridEditingTest},
         {"FileCommandsTest", makeFileCommandsTest},
         {"RowCheckTest", makeRowCheckTest},
+        {"SettingsTest", makeSettingsTest},
         {"UndoTest", makeUndoTest},
         {"OpenFromOutsideTest", makeOpenFromOutsideTest},
     };
