@@ -2,18 +2,27 @@
 
 #include "descriptorfiles.h"
 #include "descriptorjson.h"
+#include "progress.h"
+
+#include <new>
 
 ExitCode runBuild(const BuildOptions &options)
 {
-    const auto text = readFile(options.json);
-    if (!text)
-        return exitFailure;
     sampledex model;
-    try {
-        descriptorjson::fromText(*text, model);
-    } catch (const descriptorjson::Error &error) {
-        printError(options.json + ": " + error.what());
-        return exitFailure;
+    {
+        const InputFile file = openInput(options.json);
+        if (!file)
+            return exitFailure;
+        const Progress progress("reading " + inputName(options.json));
+        try {
+            descriptorjson::read(file.get(), model);
+        } catch (const descriptorjson::Error &error) {
+            printFailure(inputName(options.json), error.what());
+            return exitFailure;
+        } catch (const std::bad_alloc &) {
+            printFailure(inputName(options.json), "cannot read: cannot hold it in memory");
+            return exitFailure;
+        }
     }
-    return saveDescriptor(model, options.out, options.compressed) ? exitSuccess : exitFailure;
+    return saveDescriptor(model, options.out, options.form) ? exitSuccess : exitFailure;
 }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "descriptorfiles.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The work of each subcommand, as a function of its parsed options. Each tells
-// the user on stderr what went wrong before it returns exitFailure.
+// the user on stderr what went wrong before it returns exitFailure. A form
+// left empty is found as descriptorfiles.h says: by the content for a file
+// read, by the name for a file written.
 
 enum ExitCode : int { exitSuccess = 0, exitFailure = 1, exitUsage = 2 };
 
 struct DescriptorInput {
     std::string file;
-    bool compressed = false;
+    std::optional<Form> form;
 };
 
 struct DumpOptions {
@@ -22,24 +27,26 @@ struct DumpOptions {
 struct BuildOptions {
     std::string json;
     std::string out;
-    bool compressed = false;
+    std::optional<Form> form;
 };
 
-// An empty form means: compressed when the file name ends in ".prs".
 struct ConvertOptions {
     std::string in;
     std::string out;
-    std::string from;
-    std::string to;
+    std::optional<Form> from;
+    std::optional<Form> to;
 };
 
 struct DefaultOptions {
     std::string out;
-    bool compressed = false;
+    std::optional<Form> form;
 };
 
+// Without `to`, the descriptor is saved in the form it was read in.
 struct ImportPacOptions {
-    DescriptorInput descriptor;
+    std::string descriptor;
+    std::optional<Form> from;
+    std::optional<Form> to;
     std::vector<std::string> archives;
     uint32_t at = UINT32_MAX; // past the end: new entries are appended
 };

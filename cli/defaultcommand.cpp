@@ -1,7 +1,6 @@
 #include "commands.h"
 
 #include "defaultimage.h"
-#include "descriptorfiles.h"
 
 namespace {
 
@@ -11,8 +10,7 @@ bool loadBuiltIn(sampledex &model)
     const ErrorWatch watch;
     if (model.loadSampledex(image.data(), static_cast<uint32_t>(image.size())) != 0)
         return true;
-    if (!watch.reported)
-        printError("the built-in descriptor is missing");
+    printError("the built-in descriptor is missing");
     return false;
 }
 
@@ -25,5 +23,5 @@ ExitCode runDefault(const DefaultOptions &options)
     sampledex model;
     if (!loadBuiltIn(model))
         return exitFailure;
-    return saveDescriptor(model, options.out, options.compressed) ? exitSuccess : exitFailure;
+    return saveDescriptor(model, options.out, options.form) ? exitSuccess : exitFailure;
 }

@@ -1,39 +1,87 @@
 #include "descriptorfiles.h"
 
+#include "compressedimage.h"
+#include "descriptorimage.h"
 #include "fileio.h"
+#include "progress.h"
+#include "terminal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
+#include <new>
 
 namespace {
 
-// Why the file cannot be opened for reading, or nothing when it can. The model
-// reads plain files only: a folder opens on some systems, and a named pipe
-// would keep us waiting for a writer.
-std::optional<std::string> openFailure(const std::string &path)
+constexpr std::string_view standardStream = "-";
+
+bool isStandard(const std::string &path)
 {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::file_status status = fs::status(path, ignored);
-    if (fs::is_directory(status))
-        return "cannot open " + path + ": " + std::strerror(EISDIR);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        return "cannot open " + path + ": not a plain file";
-    if (fileio::File file{std::fopen(path.c_str(), "rb")})
-        return std::nullopt;
-    return "cannot open " + path + ": " + std::strerror(errno);
+    return path == standardStream;
+}
+
+std::string systemReason()
+{
+    return std::strerror(errno);
+}
+
+// What is not a plain file is read in blocks of this size; a plain file, whose
+// size is known, in one.
+constexpr std::size_t block = 1 << 16;
+
+bool readAll(std::FILE *file, std::vector<uint8_t> &bytes)
+{
+    if (const std::optional<uint64_t> size = terminal::plainFileSize(file))
+        bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(*size, UINT32_MAX)) + 1);
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + std::max(block, bytes.capacity() - at));
+        const std::size_t read = std::fread(bytes.data() + at, 1, bytes.size() - at, file);
+        bytes.resize(at + read);
+        if (read == 0 || bytes.size() > UINT32_MAX)
+            return !std::ferror(file);
+    }
+}
+
+bool writeToStandardOutput(std::span<const uint8_t> bytes)
+{
+    if (terminal::isTerminal(stdout)) {
+        printFailure("standard output",
+                     "is a terminal: binary data is not written there (redirect it or name a file)");
+        return false;
+    }
+    terminal::useBinary(stdout);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+        return true;
+    printFailure("standard output", "cannot write: " + systemReason());
+    return false;
+}
+
+// The first bytes of every plain descriptor.
+constexpr std::string_view plainMagic = "SDEX";
+
+bool isPlainImage(std::span<const uint8_t> bytes)
+{
+    return bytes.size() >= plainMagic.size() &&
+           std::equal(plainMagic.begin(), plainMagic.end(), bytes.begin());
+}
+
+// The model's own message without its "Error loading file: " lead, which the
+// tool's form replaces.
+std::string reasonIn(const std::string &message)
+{
+    const std::size_t lead = message.find(": ");
+    return lead == std::string::npos ? message : message.substr(lead + 2);
 }
 
 } // namespace
 
 ErrorWatch::ErrorWatch()
 {
-    setErrorReporter([this](const std::string &text) {
-        std::cerr << text << '\n';
-        reported = true;
+    setErrorReporter([this](const std::string &message) {
+        if (text.empty())
+            text = message;
     });
 }
 
@@ -44,50 +92,144 @@ ErrorWatch::~ErrorWatch()
 
 void printError(const std::string &text)
 {
-    std::cerr << "sampledex: " << text << '\n';
+    std::fflush(stdout);
+    std::fprintf(stderr, "sampledex: %s\n", text.c_str());
 }
 
-bool printOutput(std::string_view text)
+void printFailure(const std::string &path, const std::string &problem)
 {
-    if (std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush())
-        return true;
-    printError("cannot write to standard output");
-    return false;
+    printError(path + ": " + problem);
 }
 
-bool loadDescriptor(sampledex &model, const std::string &path, bool compressed)
+std::string inputName(const std::string &path)
 {
-    ErrorWatch watch;
-    if (model.loadSampledex(path.c_str(), compressed) != 0)
-        return true;
-    // The model is silent when the file cannot be opened or decompressed.
-    if (!watch.reported)
-        printError(openFailure(path).value_or(path + ": not PRS-compressed data"));
-    return false;
+    return isStandard(path) ? "standard input" : path;
 }
 
-bool saveDescriptor(sampledex &model, const std::string &path, bool compressed)
+std::string outputName(const std::string &path)
 {
-    ErrorWatch watch;
-    model.saveSampledex(path.c_str(), compressed);
-    return !watch.reported;
+    return isStandard(path) ? "standard output" : path;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const std::string &path)
+Form formByName(const std::string &path)
 {
+    constexpr std::string_view extension = ".prs";
+    const bool named =
+        path.size() >= extension.size() &&
+        std::equal(extension.begin(), extension.end(), path.end() - extension.size(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return named ? Form::Compressed : Form::Plain;
+}
+
+void FileCloser::operator()(std::FILE *file) const
+{
+    if (file != stdin)
+        std::fclose(file);
+}
+
+InputFile openInput(const std::string &path)
+{
+    if (isStandard(path)) {
+        terminal::useBinary(stdin);
+        return InputFile(stdin);
+    }
+    InputFile file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        printFailure(inputName(path), "cannot open: " + systemReason());
+    return file;
+}
+
+std::optional<std::vector<uint8_t>> readInput(const std::string &path)
+{
+    const InputFile file = openInput(path);
+    if (!file)
+        return std::nullopt;
     std::vector<uint8_t> bytes;
-    const FileResult read = fileio::readWholeFile(path.c_str(), bytes);
-    if (read)
-        return bytes;
-    printError(read.failure == FileFailure::CannotOpen ? "cannot open " + path + ": " + read.reason
-                                                       : path + ": " + read.message());
+    try {
+        if (!readAll(file.get(), bytes)) {
+            printFailure(inputName(path), "cannot read: " + systemReason());
+            return std::nullopt;
+        }
+    } catch (const std::bad_alloc &) {
+        printFailure(inputName(path), "cannot read: cannot hold it in memory");
+        return std::nullopt;
+    }
+    if (bytes.size() > UINT32_MAX) {
+        printFailure(inputName(path), "cannot read: 4 GiB or more, longer than a descriptor can be");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool writeOutput(const std::string &path, std::span<const uint8_t> bytes)
+{
+    if (isStandard(path))
+        return writeToStandardOutput(bytes);
+    try {
+        fileio::writeFileAtomically(path.c_str(), bytes);
+        return true;
+    } catch (const std::exception &error) {
+        printFailure(path, std::string("cannot save: ") + error.what());
+        return false;
+    }
+}
+
+std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
+{
+    std::optional<std::vector<uint8_t>> file = readInput(path);
+    if (!file)
+        return std::nullopt;
+    const Progress progress("reading " + inputName(path));
+    const ErrorWatch watch;
+    std::optional<compressedimage::CodecBuffer> image;
+    std::span<const uint8_t> bytes = *file;
+    const Form read = form.value_or(isPlainImage(bytes) ? Form::Plain : Form::Compressed);
+    if (read == Form::Compressed) {
+        image = compressedimage::decompress(bytes);
+        if (!image) {
+            printFailure(inputName(path), "cannot load: not PRS-compressed data");
+            return std::nullopt;
+        }
+        bytes = image->bytes();
+        file.reset();
+    }
+    if (model.loadSampledex(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0)
+        return read;
+    printFailure(inputName(path), "cannot load: " + reasonIn(watch.text));
     return std::nullopt;
 }
 
-bool writeFile(const std::string &path, std::span<const uint8_t> bytes)
+bool saveDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
 {
-    const FileResult written = fileio::writeFileAtomically(path.c_str(), bytes);
-    if (!written)
-        printError(path + ": " + written.message());
-    return bool(written);
+    const bool prs = form.value_or(formByName(path)) == Form::Compressed;
+    const Progress progress((prs ? "compressing " : "writing ") + outputName(path));
+    std::vector<uint8_t> image = descriptorimage::write(model);
+    if (!prs)
+        return writeOutput(path, image);
+    const compressedimage::CodecBuffer stream = compressedimage::compress(image);
+    image = {};
+    return writeOutput(path, stream.bytes());
+}
+
+void TextOutput::write(std::string_view text)
+{
+    pending_ += text;
+    if (pending_.size() >= block)
+        flush();
+}
+
+bool TextOutput::finish()
+{
+    flush();
+    if (!failed_ && std::fflush(stdout) == 0)
+        return true;
+    printFailure("standard output", "cannot write: " + systemReason());
+    return false;
+}
+
+void TextOutput::flush()
+{
+    if (!failed_ && std::fwrite(pending_.data(), 1, pending_.size(), stdout) != pending_.size())
+        failed_ = true;
+    pending_.clear();
 }

@@ -4,19 +4,22 @@
 #include "sampledex.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The files and streams the commands read and write. Every function that can
-// fail has told the user on stderr what went wrong before it returns: the
-// model's own message where the model gives one, otherwise one of the tool's.
+// The files and streams the commands read and write. A path of "-" names
+// standard input or standard output. Anything that can be opened is read to
+// its end, so a pipe, a named pipe or a process substitution works as a file
+// does. Every function that can fail has told the user on stderr what went
+// wrong before it returns, as "sampledex: PATH: what failed: reason".
 
-// While it lives, the model's messages go to stderr as they always do, and
-// `reported` tells whether one came: a save returns nothing, and a load or an
-// import returns 0 both with and without a message.
+// While it lives, the model's messages are kept here instead of going to
+// stderr: `text` holds the first, empty when none came.
 class ErrorWatch {
 public:
     ErrorWatch();
@@ -24,18 +27,62 @@ public:
     ErrorWatch(const ErrorWatch &) = delete;
     ErrorWatch &operator=(const ErrorWatch &) = delete;
 
-    bool reported = false;
+    std::string text;
 };
 
 // Writes "sampledex: " and the text to stderr.
 void printError(const std::string &text);
+// "sampledex: NAME: problem".
+void printFailure(const std::string &name, const std::string &problem);
+// The name of an input or an output in messages: "standard input" or
+// "standard output" for "-", otherwise the path.
+std::string inputName(const std::string &path);
+std::string outputName(const std::string &path);
 
-// Writes the text to stdout; false when it could not be written.
-bool printOutput(std::string_view text);
+// The two forms of a descriptor file: the plain image, or the image as one
+// PRS stream.
+enum class Form { Plain, Compressed };
 
-bool loadDescriptor(sampledex &model, const std::string &path, bool compressed);
-bool saveDescriptor(sampledex &model, const std::string &path, bool compressed);
+// The form of a descriptor written to `path` when no option says: a name
+// ending in ".prs" in any case means compressed; standard output gets the
+// plain form.
+Form formByName(const std::string &path);
 
-std::optional<std::vector<uint8_t>> readFile(const std::string &path);
-// Replaces the file only once the new bytes are completely on disk.
-bool writeFile(const std::string &path, std::span<const uint8_t> bytes);
+struct FileCloser {
+    void operator()(std::FILE *file) const;
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The input opened for reading bytes: standard input for "-".
+InputFile openInput(const std::string &path);
+// Everything the input holds.
+std::optional<std::vector<uint8_t>> readInput(const std::string &path);
+
+// Writes the bytes to standard output for "-", which must not be a terminal;
+// otherwise replaces the file only once the new bytes are completely on disk.
+bool writeOutput(const std::string &path, std::span<const uint8_t> bytes);
+
+// Reads a descriptor in the form given, or when none is given in the form its
+// bytes show: a plain descriptor begins with "SDEX", anything else is taken as
+// PRS-compressed. Gives the form read, or nothing after a failure.
+std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form);
+// Writes the descriptor in the form given, or by the name when none is.
+bool saveDescriptor(sampledex &model, const std::string &path, std::optional<Form> form);
+
+// Text for standard output, written in pieces as it is made; `finish` tells
+// whether all of it could be written, and says so when it could not.
+class TextOutput {
+public:
+    TextOutput() = default;
+    TextOutput(const TextOutput &) = delete;
+    TextOutput &operator=(const TextOutput &) = delete;
+
+    void write(std::string_view text);
+    bool finish();
+
+private:
+    void flush();
+
+    std::string pending_;
+    bool failed_ = false;
+};

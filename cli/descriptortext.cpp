@@ -39,7 +39,33 @@ std::string csvSampleColumns(const sampleDetails &sample)
            std::to_string(sample.startLoop) + ',' + std::to_string(sample.endLoop);
 }
 
+std::string hexEscape(unsigned char byte)
+{
+    constexpr char digits[] = "0123456789abcdef";
+    return {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
+}
+
 } // namespace
+
+std::string printable(std::string_view text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto following = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += hexEscape(byte);
+        } else if (byte == 0xC2 && following >= 0x80 && following <= 0x9F) {
+            shown += hexEscape(byte) + hexEscape(following); // U+0080 to U+009F
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
 
 std::string sampleCount(std::size_t count)
 {
@@ -48,26 +74,25 @@ std::string sampleCount(std::size_t count)
 
 std::string summary(const sampledex &model)
 {
-    std::string text = "Description: " + model.descriptionText() + "\n" +
+    std::string text = "Description: " + printable(model.descriptionText()) + "\n" +
                        "Entries: " + std::to_string(model.entries().size()) + "\n";
     for (const sampleDescription &entry : model.entries())
-        text += "  " + std::string(nameOf(entry)) + ": " + sampleCount(entry.details.size()) + "\n";
+        text += "  " + printable(nameOf(entry)) + ": " + sampleCount(entry.details.size()) + "\n";
     const std::optional<uint32_t> highest = highestID(model);
     return text + "Highest ID: " + (highest ? std::to_string(*highest) : "none") + "\n";
 }
 
-std::string csv(const sampledex &model)
+void csv(const sampledex &model, TextOutput &out)
 {
-    std::string text = "entry,fileName,sample,sampleID,category,subID,loop,startLoop,endLoop\n";
+    out.write("entry,fileName,sample,sampleID,category,subID,loop,startLoop,endLoop\n");
     for (std::size_t e = 0; e < model.entries().size(); ++e) {
         const sampleDescription &entry = model.entries()[e];
         const std::string lead = std::to_string(e) + ',' + csvField(nameOf(entry)) + ',';
         if (entry.details.empty())
-            text += lead + ",,,,,,\n";
+            out.write(lead + ",,,,,,\n");
         for (std::size_t s = 0; s < entry.details.size(); ++s)
-            text += lead + std::to_string(s) + ',' + csvSampleColumns(entry.details[s]) + '\n';
+            out.write(lead + std::to_string(s) + ',' + csvSampleColumns(entry.details[s]) + '\n');
     }
-    return text;
 }
 
 } // namespace descriptortext

@@ -7,14 +7,18 @@
 ExitCode runDump(const DumpOptions &options)
 {
     sampledex model;
-    if (!loadDescriptor(model, options.input.file, options.input.compressed))
+    if (!loadDescriptor(model, options.input.file, options.input.form))
         return exitFailure;
-    if (options.format == "csv")
-        return printOutput(descriptortext::csv(model)) ? exitSuccess : exitFailure;
-    try {
-        return printOutput(descriptorjson::toJson(model).dump(2) + '\n') ? exitSuccess : exitFailure;
-    } catch (const descriptorjson::Error &error) {
-        printError(options.input.file + ": " + error.what());
-        return exitFailure;
+    TextOutput out;
+    if (options.format == "csv") {
+        descriptortext::csv(model, out);
+    } else {
+        try {
+            descriptorjson::write(model, out);
+        } catch (const descriptorjson::Error &error) {
+            printFailure(inputName(options.input.file), error.what());
+            return exitFailure;
+        }
     }
+    return out.finish() ? exitSuccess : exitFailure;
 }

@@ -1,12 +1,13 @@
 #include "commands.h"
 
-#include "descriptorfiles.h"
 #include "descriptortext.h"
 
 ExitCode runInfo(const DescriptorInput &options)
 {
     sampledex model;
-    if (!loadDescriptor(model, options.file, options.compressed))
+    if (!loadDescriptor(model, options.file, options.form))
         return exitFailure;
-    return printOutput(descriptortext::summary(model)) ? exitSuccess : exitFailure;
+    TextOutput out;
+    out.write(descriptortext::summary(model));
+    return out.finish() ? exitSuccess : exitFailure;
 }

@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-extern char **environ;
 
 // What one run of the tool left behind.
 struct ToolRun {
@@ -32,29 +33,62 @@ inline std::string textOf(const std::string &path)
     return text.str();
 }
 
-// Runs the built tool with `args`, its standard output and error going to
-// files, and waits for it.
-inline ToolRun runTool(const std::vector<std::string> &args)
+// How a run is set up beyond its arguments.
+struct RunSetup {
+    std::string input;             // written to its standard input, a pipe
+    int outFd = -1;                // its standard output when not -1, instead of a file
+    std::function<void()> inChild; // runs in the child before the tool starts
+};
+
+// Writes all of `text` to the descriptor, then closes it.
+inline void feed(int fd, const std::string &text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t written = write(fd, text.data() + at, text.size() - at);
+        if (written <= 0)
+            break;
+        at += static_cast<std::size_t>(written);
+    }
+    close(fd);
+}
+
+// Runs the built tool with `args`, its standard input a pipe fed with
+// `setup.input`, its standard output and error going to files, and waits for it.
+inline ToolRun runTool(const std::vector<std::string> &args, const RunSetup &setup = {})
 {
     const TempDir capture;
     const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
     std::vector<char *> argv{const_cast<char *>(SAMPLEDEX_TOOL)};
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
 
+    int input[2];
+    if (pipe(input) != 0)
+        return {};
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], 0);
+        dup2(setup.outFd != -1 ? setup.outFd : out, 1);
+        dup2(err, 2);
+        close(input[1]);
+        if (setup.inChild)
+            setup.inChild();
+        execv(SAMPLEDEX_TOOL, argv.data());
+        _exit(127);
+    }
+    close(input[0]);
+    close(out);
+    close(err);
+    signal(SIGPIPE, SIG_IGN); // the tool may stop reading before the end
+    std::thread feeder(feed, input[1], setup.input);
     ToolRun run;
-    pid_t pid = 0;
     int status = 0;
-    if (posix_spawn(&pid, SAMPLEDEX_TOOL, &actions, nullptr, argv.data(), environ) == 0 &&
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
-    posix_spawn_file_actions_destroy(&actions);
+    feeder.join();
     run.out = textOf(outPath);
     run.err = textOf(errPath);
     return run;
@@ -71,6 +105,11 @@ inline void writeDescriptor(const std::string &path, sampledex &model, bool comp
 inline void writeText(const std::string &path, const std::string &text)
 {
     writeBytes(path, {text.begin(), text.end()});
+}
+
+inline std::string bytesText(const std::vector<uint8_t> &bytes)
+{
+    return {bytes.begin(), bytes.end()};
 }
 
 inline bool exists(const std::string &path)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// While it lives, tells a person at a terminal that long work is going on:
+// after about a second, "sampledex: compressing sound.prs... 3 s" on stderr,
+// updated until the work ends, when the line is erased. Nothing is shown when
+// stderr is not a terminal or the tool was asked to be quiet.
+class Progress {
+public:
+    explicit Progress(std::string work);
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+
+    // -q/--quiet: for the rest of the run, nothing but errors.
+    static void silence();
+    static bool silenced();
+
+private:
+    void show();
+
+    std::string work_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
