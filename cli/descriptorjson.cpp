@@ -154,7 +154,7 @@ std::string parserMessage(const std::string &what)
         const std::string token = message.substr(start, message.size() - start - 1);
         message = message.substr(0, start) + excerpt(token) + "'";
     }
-    return excerpt(message, 200);
+    return excerpt(message, 300);
 }
 
 // The bytes of a file as the parser's input, read in blocks. A NUL byte, which
@@ -310,18 +310,18 @@ private:
     };
     struct Slot {
         const Shape *shape;
-        Step step;
+        std::optional<Step> step; // nothing for the document itself
     };
 
     // Where the next value goes and what it must be.
     Slot next()
     {
         if (frames_.empty())
-            return {&documentShape, {}};
+            return {&documentShape, std::nullopt};
         Frame &frame = frames_.back();
         if (frame.shape->kind == Kind::Array)
-            return {frame.shape->element, {{}, frame.count++}};
-        return {frame.pending->shape, {frame.pending->name}};
+            return {frame.shape->element, Step{{}, frame.count++}};
+        return {frame.pending->shape, Step{frame.pending->name}};
     }
 
     std::string place(std::optional<Step> last = std::nullopt) const
@@ -359,7 +359,7 @@ private:
             entries.emplace_back();
         else if (slot.shape == &sampleShape)
             entries.back().details.emplace_back();
-        frames_.push_back({slot.shape, frames_.empty() ? Step{} : slot.step});
+        frames_.push_back({slot.shape, slot.step.value_or(Step{})});
         return true;
     }
 

@@ -28,59 +28,104 @@ protected:
     const std::string plain = dir.file("small.bin");
 };
 
-TEST_F(CompressedCommandsTest, ConvertChoosesTheFormByTheNames)
+// Each file a command writes, and the form it must have: plain, or the
+// image of small.bin compressed. "@/" is the test's folder, which holds
+// small.bin (plain), packed.bin (compressed despite its name) and doc.json.
+struct Written {
+    const char *name;
+    std::vector<std::string> args;
+    const char *output;
+    bool compressed;
+};
+
+const Written writtenForms[] = {
+    {"ConvertByContentAndName", {"convert", "@/packed.bin", "@/out.bin"}, "out.bin", false},
+    {"ConvertToAPrsName", {"convert", "@/small.bin", "@/out.prs"}, "out.prs", true},
+    {"ConvertToAnUpperCasePrsName", {"convert", "@/small.bin", "@/OUT.PRS"}, "OUT.PRS", true},
+    {"ConvertToGiven", {"convert", "@/small.bin", "@/out.dat", "--to", "prs"}, "out.dat", true},
+    {"ConvertFromGiven",
+     {"convert", "@/packed.bin", "@/out.prs", "--from", "prs", "--to", "bin"},
+     "out.prs",
+     false},
+    {"BuildToAPrsName", {"build", "@/doc.json", "@/out.Prs"}, "out.Prs", true},
+    {"BuildPlainToAPrsName", {"build", "@/doc.json", "@/out.prs", "--plain"}, "out.prs", false},
+    {"BuildPrsToAnyName", {"build", "@/doc.json", "@/out.bin", "--prs"}, "out.bin", true},
+    {"DefaultToAPrsName", {"default", "@/out.prs"}, "out.prs", true},
+    {"DefaultPrsToAnyName", {"default", "@/out.bin", "--prs"}, "out.bin", true},
+    {"DefaultPlain", {"default", "@/out.bin"}, "out.bin", false},
+    {"ImportKeepsCompressed", {"import-pac", "@/packed.bin", "@/new.pac"}, "packed.bin", true},
+    {"ImportKeepsPlain", {"import-pac", "@/small.bin", "@/new.pac"}, "small.bin", false},
+    {"ImportToGiven", {"import-pac", "@/packed.bin", "@/new.pac", "--to", "bin"}, "packed.bin", false},
+    {"ImportForced", {"import-pac", "@/packed.bin", "@/new.pac", "--prs"}, "packed.bin", true},
+};
+
+void PrintTo(const Written &written, std::ostream *out)
 {
-    ASSERT_EQ(runTool({"convert", plain, dir.file("small.prs")}).exitCode, 0);
-    EXPECT_EQ(decompressed(dir.file("small.prs")), readBytes(plain));
-    ASSERT_EQ(runTool({"convert", dir.file("small.prs"), dir.file("again.bin")}).exitCode, 0);
-    EXPECT_EQ(readBytes(dir.file("again.bin")), readBytes(plain));
-    ASSERT_EQ(runTool({"convert", plain, dir.file("SMALL.PRS")}).exitCode, 0);
-    EXPECT_EQ(readBytes(dir.file("SMALL.PRS")), readBytes(dir.file("small.prs")));
+    *out << written.name;
 }
 
-TEST_F(CompressedCommandsTest, ConvertFollowsTheGivenForms)
+class WrittenForm : public ::testing::TestWithParam<Written> {};
+
+TEST_P(WrittenForm, FollowsTheOptionsThenTheName)
 {
-    ASSERT_EQ(runTool({"convert", plain, dir.file("small.dat"), "--to", "prs"}).exitCode, 0);
-    EXPECT_EQ(decompressed(dir.file("small.dat")), readBytes(plain));
-    ASSERT_EQ(
-        runTool({"convert", dir.file("small.dat"), dir.file("plain.prs"), "--from", "prs", "--to", "bin"})
-            .exitCode,
-        0);
-    EXPECT_EQ(readBytes(dir.file("plain.prs")), readBytes(plain));
+    const TempDir dir;
+    sampledex model;
+    fillSmallDescriptor(model);
+    writeDescriptor(dir.file("small.bin"), model);
+    writeDescriptor(dir.file("packed.bin"), model, true);
+    writeBytes(dir.file("new.pac"), std::vector<uint8_t>(64));
+    writeText(dir.file("doc.json"), runTool({"dump", dir.file("small.bin")}).out);
+
+    std::vector<std::string> args;
+    for (const std::string &arg : GetParam().args)
+        args.push_back(expanded(arg, dir));
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string written = dir.file(GetParam().output);
+    EXPECT_EQ(bytesText(readBytes(written)).rfind("SDEX", 0) != 0, GetParam().compressed);
+    // Read back by content, whatever the name.
+    const ToolRun info = runTool({"info", written});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("Description: ", 0), 0u) << info.out;
 }
 
-TEST_F(CompressedCommandsTest, InfoAndDumpReadCompressedFiles)
+INSTANTIATE_TEST_SUITE_P(Commands, WrittenForm, ::testing::ValuesIn(writtenForms),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CompressedCommandsTest, EveryReaderTellsTheFormByTheContent)
 {
-    ASSERT_EQ(runTool({"convert", plain, dir.file("small.prs")}).exitCode, 0);
-    EXPECT_EQ(runTool({"info", dir.file("small.prs"), "--prs"}).out, runTool({"info", plain}).out);
-    EXPECT_EQ(runTool({"dump", dir.file("small.prs"), "--prs"}).out, runTool({"dump", plain}).out);
+    sampledex model;
+    fillSmallDescriptor(model);
+    writeDescriptor(dir.file("packed.bin"), model, true);
+    for (const char *command : {"info", "dump"}) {
+        const ToolRun reference = runTool({command, plain});
+        ASSERT_EQ(reference.exitCode, 0) << reference.err;
+        EXPECT_EQ(runTool({command, dir.file("packed.bin")}).out, reference.out) << command;
+        EXPECT_EQ(runTool({command, dir.file("packed.bin"), "--prs"}).out, reference.out) << command;
+        EXPECT_EQ(runTool({command, plain, "--plain"}).out, reference.out) << command;
+        // A form forced against the content fails.
+        EXPECT_EQ(runTool({command, dir.file("packed.bin"), "--plain"}).exitCode, 1) << command;
+        EXPECT_EQ(runTool({command, plain, "--prs"}).exitCode, 1) << command;
+    }
 }
 
 TEST_F(CompressedCommandsTest, DefaultCompressedHoldsThePlainImage)
 {
     ASSERT_EQ(runTool({"default", dir.file("default.bin")}).exitCode, 0);
-    ASSERT_EQ(runTool({"default", dir.file("default.prs"), "--prs"}).exitCode, 0);
+    ASSERT_EQ(runTool({"default", dir.file("default.prs")}).exitCode, 0);
     EXPECT_EQ(decompressed(dir.file("default.prs")), readBytes(dir.file("default.bin")));
+    ASSERT_EQ(runTool({"convert", dir.file("default.prs"), dir.file("back.bin")}).exitCode, 0);
+    EXPECT_EQ(readBytes(dir.file("back.bin")), readBytes(dir.file("default.bin")));
 }
 
 TEST_F(CompressedCommandsTest, DumpThenBuildGivesTheCompressedDefaultBack)
 {
-    ASSERT_EQ(runTool({"default", dir.file("default.prs"), "--prs"}).exitCode, 0);
-    const ToolRun dump = runTool({"dump", dir.file("default.prs"), "--prs"});
+    ASSERT_EQ(runTool({"default", dir.file("default.prs")}).exitCode, 0);
+    const ToolRun dump = runTool({"dump", dir.file("default.prs")});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     writeText(dir.file("default.json"), dump.out);
-    ASSERT_EQ(runTool({"build", dir.file("default.json"), dir.file("built.prs"), "--prs"}).exitCode, 0);
+    ASSERT_EQ(runTool({"build", dir.file("default.json"), dir.file("built.prs")}).exitCode, 0);
     EXPECT_EQ(readBytes(dir.file("built.prs")), readBytes(dir.file("default.prs")));
-}
-
-TEST_F(CompressedCommandsTest, ImportPacSavesACompressedDescriptorCompressed)
-{
-    ASSERT_EQ(runTool({"convert", plain, dir.file("small.prs")}).exitCode, 0);
-    writeBytes(dir.file("new.pac"), std::vector<uint8_t>(64));
-    const ToolRun run = runTool({"import-pac", dir.file("small.prs"), dir.file("new.pac"), "--prs"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(runTool({"info", dir.file("small.prs"), "--prs"}).out.find("  new.pac: 2 samples\n"),
-              std::string::npos);
 }
 
 std::vector<uint8_t> randomBytes(std::size_t length, uint32_t seed)
@@ -130,16 +175,30 @@ TEST(PrsCommandTest, FailsOnWhatTheCodecRefuses)
         const char *operation;
         std::vector<uint8_t> input;
         std::string message;
-    } cases[] = {{"decompress", {0x17, 0x61, 0x62}, "not a PRS stream, or one cut short"},
-                 {"decompress", {0x00, 0xFF, 0x00}, "not a PRS stream, or one cut short"},
-                 {"decompress", {}, "empty file"},
-                 {"compress", {}, "empty file"}};
+    } cases[] = {{"decompress", {0x17, 0x61, 0x62}, "cannot decompress: not a PRS stream, or one cut short"},
+                 {"decompress", {0x00, 0xFF, 0x00}, "cannot decompress: not a PRS stream, or one cut short"},
+                 {"decompress", {0x02}, "cannot decompress: not a PRS stream, or one cut short"}};
     for (const auto &failure : cases) {
         writeBytes(dir.file("in"), failure.input);
         const ToolRun run = runTool({"prs", failure.operation, dir.file("in"), dir.file("out")});
         EXPECT_EQ(run.exitCode, 1) << failure.operation << " " << failure.message;
         EXPECT_EQ(run.err, "sampledex: " + dir.file("in") + ": " + failure.message + "\n");
         EXPECT_FALSE(exists(dir.file("out")));
+    }
+}
+
+// Nothing compresses to the stream of nothing, the end marker alone, and
+// that stream gives nothing back, as does an empty file.
+TEST(PrsCommandTest, AnEmptyFileMakesTheRoundTrip)
+{
+    const TempDir dir;
+    writeBytes(dir.file("empty"), {});
+    ASSERT_EQ(runTool({"prs", "compress", dir.file("empty"), dir.file("empty.prs")}).exitCode, 0);
+    EXPECT_EQ(readBytes(dir.file("empty.prs")), (std::vector<uint8_t>{0x02, 0x00, 0x00}));
+    for (const char *input : {"empty.prs", "empty"}) {
+        const ToolRun run = runTool({"prs", "decompress", dir.file(input), dir.file("back")});
+        EXPECT_EQ(run.exitCode, 0) << input << run.err;
+        EXPECT_EQ(readBytes(dir.file("back")), std::vector<uint8_t>{}) << input;
     }
 }
 

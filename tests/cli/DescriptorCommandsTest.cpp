@@ -46,6 +46,42 @@ TEST_F(DescriptorCommandsTest, InfoWithoutSamplesHasNoHighestID)
                                             "Highest ID: none\n");
 }
 
+// A name may hold anything but NUL; on a terminal none may act.
+TEST_F(DescriptorCommandsTest, InfoShowsControlCharactersEscaped)
+{
+    sampledex model;
+    model.setDescription("bell\a back\\slash");
+    model.addSampledex(entryNamed("\x1b]0;owned\x07\x1b[2J.pac"), 0);
+    model.addSampledex(entryNamed("c1\xc2\x9b"
+                                  "31m caf\xc3\xa9\x7f.pac"),
+                       1);
+    writeDescriptor(small, model);
+    const ToolRun run = runTool({"info", small});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Description: bell\\x07 back\\\\slash\n"
+                       "Entries: 2\n"
+                       "  \\x1b]0;owned\\x07\\x1b[2J.pac: 0 samples\n"
+                       "  c1\\xc2\\x9b31m caf\xc3\xa9\\x7f.pac: 0 samples\n"
+                       "Highest ID: none\n");
+    // The data forms keep the bytes.
+    EXPECT_NE(runTool({"dump", small, "--format", "csv"}).out.find("\n0,\x1b]0;owned\x07\x1b[2J.pac,"),
+              std::string::npos);
+    EXPECT_EQ(Json::parse(runTool({"dump", small}).out)["entries"][0]["fileName"],
+              "\x1b]0;owned\x07\x1b[2J.pac");
+}
+
+// The layout is that of a JSON library's two-space indentation, which
+// documents kept under version control were written with.
+TEST_F(DescriptorCommandsTest, DumpJsonIsIndentedByTwoSpaces)
+{
+    const ToolRun run = runTool({"dump", small});
+    EXPECT_EQ(run.out, Json::parse(run.out).dump(2) + "\n");
+    sampledex empty;
+    writeDescriptor(small, empty);
+    EXPECT_EQ(runTool({"dump", small}).out,
+              "{\n  \"description\": \"New Sampledex\",\n  \"entries\": []\n}\n");
+}
+
 TEST_F(DescriptorCommandsTest, DumpJsonHoldsEveryFieldButOffset)
 {
     const ToolRun run = runTool({"dump", small});
@@ -131,6 +167,13 @@ std::string validDocument()
             {"sampleID": 4, "category": 0, "subID": 0, "loop": 0, "startLoop": 0, "endLoop": 0}]}]})";
 }
 
+// The valid document with the first `from` replaced by `to`.
+std::string replaced(const std::string &from, const std::string &to)
+{
+    std::string text = validDocument();
+    return text.replace(text.find(from), from.size(), to);
+}
+
 std::string patched(const char *patch)
 {
     return Json::parse(validDocument()).patch(Json::parse(patch)).dump();
@@ -192,6 +235,33 @@ const BadDocument badDocuments[] = {
      "entries[1].samples[1].startLoop: expected an integer from 0 to 4294967295, got 1.5"},
     {"EndLoopString", patched(R"([{"op": "replace", "path": "/entries/1/samples/1/endLoop", "value": "7"}])"),
      "entries[1].samples[1].endLoop: expected an integer from 0 to 4294967295, got string"},
+    {"IntegerWithAFraction", replaced("\"subID\": 0", "\"subID\": 1.0"),
+     "entries[0].samples[0].subID: expected an integer from 0 to 255, got 1.0"},
+    {"IntegerWithAnExponent", replaced("\"sampleID\": 1", "\"sampleID\": 1e2"),
+     "entries[0].samples[0].sampleID: expected an integer from 0 to 4294967295, got 1e2"},
+    {"NegativeZero", replaced("\"loop\": 0", "\"loop\": -0"),
+     "entries[0].samples[0].loop: expected an integer from 0 to 65535, got -0"},
+    {"BeyondADouble", replaced("\"loop\": 0", "\"loop\": 1e400"),
+     "entries[0].samples[0].loop: expected an integer from 0 to 65535, got 1e400"},
+    {"HugeInteger", replaced("\"loop\": 0", "\"loop\": " + std::string(400, '9')),
+     "entries[0].samples[0].loop: expected an integer from 0 to 65535, got " + std::string(40, '9') + "..."},
+    {"BeyondALong", replaced("\"loop\": 0", "\"loop\": 18446744073709551616"),
+     "entries[0].samples[0].loop: expected an integer from 0 to 65535, got 18446744073709551616"},
+    {"KeyGivenTwice", replaced("\"subID\": 0,", "\"subID\": 0, \"subID\": 0,"),
+     "entries[0].samples[0].subID: given twice"},
+    {"EntryKeyGivenTwice",
+     replaced("\"fileName\": \"b.pac\",", "\"fileName\": \"b.pac\", \"fileName\": \"c.pac\","),
+     "entries[1].fileName: given twice"},
+    {"DeepNesting", "{\"description\": " + std::string(105000, '[') + std::string(105000, ']') + "}",
+     "description: expected a string, got array"},
+    {"NulAfterTheDocument", validDocument() + std::string(1, '\0') + "garbage",
+     "not JSON: a NUL byte at byte"},
+    {"NulInsideAString", std::string("{\"description\": \"a") + '\0' + "b\", \"entries\": []}",
+     "not JSON: a NUL byte at byte 19"},
+    {"HugeBadString", "{\"description\": \"" + std::string(1 << 20, 'x') + "\n\"}",
+     "not JSON: parse error at line 2, column 0: syntax error while parsing value - invalid string: "
+     "control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"" +
+         std::string(39, 'x') + "...'"},
 };
 
 class BuildRejects : public ::testing::TestWithParam<BadDocument> {};
@@ -205,6 +275,7 @@ TEST_P(BuildRejects, NamingThePlaceAndWritingNothing)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("sampledex: " + json + ": " + GetParam().message, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_LT(run.err.size(), 400u) << "a message of bounded length";
     EXPECT_FALSE(exists(out));
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),

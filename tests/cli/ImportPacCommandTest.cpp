@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 // A PAC archive whose items have these payload lengths, each item a 32-byte
@@ -100,14 +104,45 @@ TEST_F(ImportPacCommandTest, LeavesTheDescriptorAsItWasWhenAnImportFails)
         std::string archive;
         std::string message;
     } failures[] = {
-        {dir.file("missing.pac"), "Error loading file: Unable to load PAC file\n"},
-        {dir.file("known.pac"), "Error loading file: PAC file contains less samples than descriptor\n"}};
+        {dir.file("missing.pac"), "cannot import: Unable to load PAC file\n"},
+        {dir.file("known.pac"), "cannot import: PAC file contains less samples than descriptor\n"}};
     for (const auto &failure : failures) {
         const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac"), failure.archive});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, failure.message + "sampledex: " + descriptor + ": left as it was\n");
+        EXPECT_EQ(run.err, "sampledex: " + failure.archive + ": " + failure.message +
+                               "sampledex: " + descriptor + ": left as it was\n");
+        EXPECT_EQ(run.out, "");
         EXPECT_EQ(readBytes(descriptor), before) << failure.archive;
     }
+}
+
+// What was added is told only once it is saved: here the save runs into the
+// file-size limit.
+TEST_F(ImportPacCommandTest, TellsNothingWhenTheSaveFails)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no file-size limit to run into";
+#else
+    const std::vector<uint8_t> before = readBytes(descriptor);
+    const RunSetup limited = RunSetup().preparedBy([size = before.size()] {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        const rlimit limit{size, size};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac")}, limited);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("sampledex: " + descriptor + ": cannot save: ", 0), 0u) << run.err;
+    EXPECT_EQ(readBytes(descriptor), before);
+#endif
+}
+
+TEST_F(ImportPacCommandTest, QuietTellsNothing)
+{
+    const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac"), "-q"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(namesIn(descriptor), (std::vector<std::string>{"first.pac", "known.pac", "new.pac"}));
 }
 
 } // namespace

@@ -38,6 +38,22 @@ struct RunSetup {
     std::string input;             // written to its standard input, a pipe
     int outFd = -1;                // its standard output when not -1, instead of a file
     std::function<void()> inChild; // runs in the child before the tool starts
+
+    RunSetup &fed(std::string text)
+    {
+        input = std::move(text);
+        return *this;
+    }
+    RunSetup &writingTo(int fd)
+    {
+        outFd = fd;
+        return *this;
+    }
+    RunSetup &preparedBy(std::function<void()> preparation)
+    {
+        inChild = std::move(preparation);
+        return *this;
+    }
 };
 
 // Writes all of `text` to the descriptor, then closes it.
@@ -110,6 +126,14 @@ inline void writeText(const std::string &path, const std::string &text)
 inline std::string bytesText(const std::vector<uint8_t> &bytes)
 {
     return {bytes.begin(), bytes.end()};
+}
+
+// The text with each "@/" standing for the folder.
+inline std::string expanded(std::string text, const TempDir &dir)
+{
+    for (std::size_t at; (at = text.find("@/")) != std::string::npos;)
+        text.replace(at, 2, dir.path().string() + "/");
+    return text;
 }
 
 inline bool exists(const std::string &path)
