@@ -1,6 +1,5 @@
 #include "descriptorfiles.h"
 
-#include "compressedimage.h"
 #include "descriptorimage.h"
 #include "fileio.h"
 #include "progress.h"
@@ -44,35 +43,34 @@ bool readAll(std::FILE *file, std::vector<uint8_t> &bytes)
     }
 }
 
-bool writeToStandardOutput(std::span<const uint8_t> bytes)
+// Binary data on a terminal would only garble it.
+bool binaryOutputAllowed(const std::string &path)
 {
-    if (terminal::isTerminal(stdout)) {
-        printFailure("standard output",
-                     "is a terminal: binary data is not written there (redirect it or name a file)");
-        return false;
-    }
-    terminal::useBinary(stdout);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+    if (!isStandard(path) || !terminal::isTerminal(stdout))
         return true;
-    printFailure("standard output", "cannot write: " + systemReason());
+    printFailure("standard output",
+                 "is a terminal: binary data is not written there (redirect it or name a file)");
     return false;
 }
 
-// The first bytes of every plain descriptor.
-constexpr std::string_view plainMagic = "SDEX";
-
-bool isPlainImage(std::span<const uint8_t> bytes)
+FileResult writeToStandardOutput(std::span<const uint8_t> bytes)
 {
-    return bytes.size() >= plainMagic.size() &&
-           std::equal(plainMagic.begin(), plainMagic.end(), bytes.begin());
+    terminal::useBinary(stdout);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+        return {};
+    return {FileFailure::CannotWrite, systemReason()};
 }
 
-// The model's own message without its "Error loading file: " lead, which the
-// tool's form replaces.
-std::string reasonIn(const std::string &message)
+FileResult writeTo(const std::string &path, std::span<const uint8_t> bytes)
 {
-    const std::size_t lead = message.find(": ");
-    return lead == std::string::npos ? message : message.substr(lead + 2);
+    return isStandard(path) ? writeToStandardOutput(bytes) : fileio::writeFileAtomically(path.c_str(), bytes);
+}
+
+// A plain descriptor begins with "SDEX".
+bool isPlainImage(std::span<const uint8_t> bytes)
+{
+    return bytes.size() >= descriptorimage::magicSize &&
+           descriptorimage::mayBeImage(bytes.first(descriptorimage::magicSize));
 }
 
 } // namespace
@@ -163,52 +161,39 @@ std::optional<std::vector<uint8_t>> readInput(const std::string &path)
 
 bool writeOutput(const std::string &path, std::span<const uint8_t> bytes)
 {
-    if (isStandard(path))
-        return writeToStandardOutput(bytes);
-    try {
-        fileio::writeFileAtomically(path.c_str(), bytes);
-        return true;
-    } catch (const std::exception &error) {
-        printFailure(path, std::string("cannot save: ") + error.what());
+    if (!binaryOutputAllowed(path))
         return false;
-    }
+    const FileResult written = writeTo(path, bytes);
+    if (!written)
+        printFailure(outputName(path), written.message());
+    return bool(written);
 }
 
 std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
 {
-    std::optional<std::vector<uint8_t>> file = readInput(path);
+    const std::optional<std::vector<uint8_t>> file = readInput(path);
     if (!file)
         return std::nullopt;
+    const Form read = form.value_or(isPlainImage(*file) ? Form::Plain : Form::Compressed);
     const Progress progress("reading " + inputName(path));
-    const ErrorWatch watch;
-    std::optional<compressedimage::CodecBuffer> image;
-    std::span<const uint8_t> bytes = *file;
-    const Form read = form.value_or(isPlainImage(bytes) ? Form::Plain : Form::Compressed);
-    if (read == Form::Compressed) {
-        image = compressedimage::decompress(bytes);
-        if (!image) {
-            printFailure(inputName(path), "cannot load: not PRS-compressed data");
-            return std::nullopt;
-        }
-        bytes = image->bytes();
-        file.reset();
-    }
-    if (model.loadSampledex(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0)
+    const FileResult loaded = model.readImage(*file, read == Form::Compressed);
+    if (loaded)
         return read;
-    printFailure(inputName(path), "cannot load: " + reasonIn(watch.text));
+    printFailure(inputName(path), loaded.message());
     return std::nullopt;
 }
 
 bool saveDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
 {
-    const bool prs = form.value_or(formByName(path)) == Form::Compressed;
-    const Progress progress((prs ? "compressing " : "writing ") + outputName(path));
-    std::vector<uint8_t> image = descriptorimage::write(model);
-    if (!prs)
-        return writeOutput(path, image);
-    const compressedimage::CodecBuffer stream = compressedimage::compress(image);
-    image = {};
-    return writeOutput(path, stream.bytes());
+    if (!binaryOutputAllowed(path))
+        return false;
+    const bool compressed = form.value_or(formByName(path)) == Form::Compressed;
+    const Progress progress((compressed ? "compressing " : "writing ") + outputName(path));
+    const FileResult saved = model.writeImage(
+        [&path](std::span<const uint8_t> bytes) { return writeTo(path, bytes); }, compressed);
+    if (!saved)
+        printFailure(outputName(path), saved.message());
+    return bool(saved);
 }
 
 void TextOutput::write(std::string_view text)

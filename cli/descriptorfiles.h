@@ -19,7 +19,8 @@
 // wrong before it returns, as "sampledex: PATH: what failed: reason".
 
 // While it lives, the model's messages are kept here instead of going to
-// stderr: `text` holds the first, empty when none came.
+// stderr: `text` holds the first, empty when none came. The PAC import
+// reports only through them.
 class ErrorWatch {
 public:
     ErrorWatch();

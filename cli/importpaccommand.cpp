@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "descriptortext.h"
+#include "fileio.h"
 #include "progress.h"
 
 #include <algorithm>
@@ -32,6 +33,9 @@ std::optional<std::string> importArchive(sampledex &model, const std::string &pa
 // What was added or updated is told only once it is saved.
 ExitCode runImportPac(const ImportPacOptions &options)
 {
+    // Another import into the same descriptor waits from our load to our save,
+    // and then loads what we saved, so that neither edit is lost.
+    const fileio::EditLock lock(options.descriptor.c_str());
     sampledex model;
     const std::optional<Form> read = loadDescriptor(model, options.descriptor, options.from);
     if (!read)

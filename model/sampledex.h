@@ -3,6 +3,7 @@
 #include "fileresult.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     // Loads an image (or its PRS stream) already in memory, such as one read
     // from a pipe.
     FileResult readImage(std::span<const uint8_t> bytes, bool compressed);
+    // Hands the bytes a save would write to `sink`, such as one writing to a
+    // pipe, and gives what it gives.
+    FileResult writeImage(const std::function<FileResult(std::span<const uint8_t>)> &sink, bool compressed);
 
     // Brings the entry named `filename` in line with the PAC archive at
     // `fullFilename`, or inserts a new entry at index. Returns 1 when an entry

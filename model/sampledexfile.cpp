@@ -156,11 +156,19 @@ FileResult sampledex::writeFile(const char *filename, bool compressed)
 {
     if (!filename)
         return {FileFailure::CannotCreate, std::strerror(EFAULT)};
+    return writeImage(
+        [filename](std::span<const uint8_t> bytes) { return fileio::writeFileAtomically(filename, bytes); },
+        compressed);
+}
+
+FileResult sampledex::writeImage(const std::function<FileResult(std::span<const uint8_t>)> &sink,
+                                 bool compressed)
+{
     std::vector<uint8_t> image;
     std::optional<compressedimage::CodecBuffer> stream;
     if (FileResult made = fileBytes(*this, compressed, image, stream); !made)
         return made;
-    return fileio::writeFileAtomically(filename, stream ? stream->bytes() : std::span<const uint8_t>(image));
+    return sink(stream ? stream->bytes() : std::span<const uint8_t>(image));
 }
 
 uint32_t sampledex::loadSampledex(const char *filename, bool compressed)

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <pwd.h>
+#include "ChildProcess.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -96,25 +97,31 @@ const Invocation invocations[] = {
      1,
      "sampledex: @/: cannot read: Is a directory\n"},
     {"BuildFromAFolder", {"build", "@/", "@/out.bin"}, 1, "sampledex: @/: cannot read: Is a directory\n"},
-    {"ConvertOntoAFolder", {"convert", "@/good.bin", "@/"}, 1, "sampledex: @/: cannot save: "},
-    {"PrsOntoAFolder", {"prs", "compress", "@/good.bin", "@/"}, 1, "sampledex: @/: cannot save: "},
-    {"DefaultIntoMissingFolder", {"default", "@/no/out.bin"}, 1, "sampledex: @/no/out.bin: cannot save: "},
+    {"ConvertOntoAFolder",
+     {"convert", "@/good.bin", "@/"},
+     1,
+     "sampledex: @/: cannot create: Is a directory\n"},
+    {"PrsOntoAFolder",
+     {"prs", "compress", "@/good.bin", "@/"},
+     1,
+     "sampledex: @/: cannot create: Is a directory\n"},
+    {"DefaultIntoMissingFolder",
+     {"default", "@/no/out.bin"},
+     1,
+     "sampledex: @/no/out.bin: cannot create: No such file or directory\n"},
     {"SaveIntoMissingFolder",
      {"convert", "@/good.bin", "@/no/out.bin"},
      1,
-     "sampledex: @/no/out.bin: cannot save: "},
+     "sampledex: @/no/out.bin: cannot create: No such file or directory\n"},
     {"NotADescriptor",
      {"info", "@/good.json", "--plain"},
      1,
-     "sampledex: @/good.json: cannot load: Invalid file format\n"},
-    {"NeitherPlainNorPrs",
-     {"info", "@/good.json"},
-     1,
-     "sampledex: @/good.json: cannot load: not PRS-compressed data\n"},
+     "sampledex: @/good.json: invalid: Invalid file format\n"},
+    {"NeitherPlainNorPrs", {"info", "@/good.json"}, 1, "sampledex: @/good.json: not PRS-compressed data\n"},
     {"PlainReadAsCompressed",
      {"info", "@/good.bin", "--prs"},
      1,
-     "sampledex: @/good.bin: cannot load: not PRS-compr"},
+     "sampledex: @/good.bin: not PRS-compressed data\n"},
 };
 
 void PrintTo(const Invocation &invocation, std::ostream *out)
@@ -199,14 +206,12 @@ TEST(CommandLineTest, APermissionDenialSaysSo)
     writeDescriptor(dir.file("secret.bin"), model);
     ASSERT_EQ(chmod(dir.file("secret.bin").c_str(), 0600), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    const passwd *nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
-    if (geteuid() == 0 && !nobody)
-        GTEST_SKIP() << "no unprivileged user to run as";
-    const RunSetup asNobody = RunSetup().preparedBy([nobody] {
-        if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+    const bool root = geteuid() == 0;
+    const RunSetup asNobody = RunSetup().preparedBy([root] {
+        if (root && !becomeNobody())
             _exit(126);
     });
-    if (!nobody) { // already unprivileged
+    if (!root) { // already unprivileged
         ASSERT_EQ(chmod(dir.file("secret.bin").c_str(), 0), 0);
         ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     }
@@ -216,7 +221,8 @@ TEST(CommandLineTest, APermissionDenialSaysSo)
     } cases[] = {
         {{"info", dir.file("secret.bin")},
          "sampledex: " + dir.file("secret.bin") + ": cannot open: Permission denied\n"},
-        {{"default", dir.file("new.bin")}, "sampledex: " + dir.file("new.bin") + ": cannot save: "},
+        {{"default", dir.file("new.bin")},
+         "sampledex: " + dir.file("new.bin") + ": cannot create: Permission denied\n"},
     };
     for (const auto &denied : cases) {
         const ToolRun run = runTool(denied.args, asNobody);

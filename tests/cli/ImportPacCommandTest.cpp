@@ -132,7 +132,7 @@ TEST_F(ImportPacCommandTest, TellsNothingWhenTheSaveFails)
     const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac")}, limited);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("sampledex: " + descriptor + ": cannot save: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "sampledex: " + descriptor + ": cannot write: File too large\n");
     EXPECT_EQ(readBytes(descriptor), before);
 #endif
 }

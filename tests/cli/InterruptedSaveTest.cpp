@@ -69,7 +69,7 @@ TEST_F(InterruptedSave, FileSizeLimitFailsTheWriteAndLeavesNoTemporary)
     const int status = statusOf(tool);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(textOf(err), "Error saving file: Error writing file (File too large)\n");
+    EXPECT_EQ(textOf(err), "sampledex: " + out + ": cannot write: File too large\n");
     EXPECT_EQ(readBytes(out), oldBytes);
     EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
 }
