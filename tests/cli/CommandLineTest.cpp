@@ -139,10 +139,7 @@ TEST_P(Invoked, ExitsWithItsCode)
     writeDescriptor(dir.file("good.bin"), model);
     writeText(dir.file("good.json"), R"({"description": "", "entries": []})");
 
-    std::vector<std::string> args;
-    for (const std::string &arg : GetParam().args)
-        args.push_back(expanded(arg, dir));
-    const ToolRun run = runTool(args);
+    const ToolRun run = runTool(expanded(GetParam().args, dir));
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_NE(run.err.find(expanded(GetParam().err, dir)), std::string::npos) << run.err;
     if (GetParam().exitCode == 0)

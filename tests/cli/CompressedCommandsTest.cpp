@@ -76,10 +76,7 @@ TEST_P(WrittenForm, FollowsTheOptionsThenTheName)
     writeBytes(dir.file("new.pac"), std::vector<uint8_t>(64));
     writeText(dir.file("doc.json"), runTool({"dump", dir.file("small.bin")}).out);
 
-    std::vector<std::string> args;
-    for (const std::string &arg : GetParam().args)
-        args.push_back(expanded(arg, dir));
-    const ToolRun run = runTool(args);
+    const ToolRun run = runTool(expanded(GetParam().args, dir));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string written = dir.file(GetParam().output);
     EXPECT_EQ(bytesText(readBytes(written)).rfind("SDEX", 0) != 0, GetParam().compressed);

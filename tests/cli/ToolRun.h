@@ -136,6 +136,14 @@ inline std::string expanded(std::string text, const TempDir &dir)
     return text;
 }
 
+inline std::vector<std::string> expanded(const std::vector<std::string> &args, const TempDir &dir)
+{
+    std::vector<std::string> result;
+    for (const std::string &arg : args)
+        result.push_back(expanded(arg, dir));
+    return result;
+}
+
 inline bool exists(const std::string &path)
 {
     return std::filesystem::exists(path);
