@@ -4,6 +4,7 @@
 #include "FileDialogs.h"
 #include "ImageResources.h"
 #include "OpenFromOutside.h"
+#include "ProgramName.h"
 #include "SampleGrid.h"
 #include "TypingLimits.h"
 #include "defaultimage.h"
@@ -33,8 +34,6 @@
 #include <variant>
 
 namespace {
-
-const QString programName = QStringLiteral("Sampledex Manager");
 
 // The 8-bit form of a typed name, at most 31 bytes. Qt's 8-bit encoding is
 // UTF-8 here, so the cut backs off to the start of a character instead of

@@ -1,5 +1,6 @@
 #include "ErrorMessageBox.h"
 #include "OpenFromOutside.h"
+#include "ProgramName.h"
 #include "SampledexDialog.h"
 #include "fileio.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     }
     fileio::removeTemporariesOnSignals();
     QApplication application(argc, argv);
+    nameApplication();
     installErrorMessageBox();
     SampledexDialog window;
     window.show();

@@ -1,6 +1,7 @@
 #include "UiTests.h"
 
 #include "ErrorMessageBox.h"
+#include "ProgramName.h"
 #include "UiTestSupport.h"
 #include "errorreport.h"
 
@@ -387,6 +388,31 @@ private slots:
         QTRY_COMPARE(frozen->geometry().topLeft(), QPoint(grid->viewport()->x(), header->y()));
         QTRY_COMPARE(frozen->horizontalHeader()->height(), header->height());
         QTRY_COMPARE(grabbed(grid, QRect(frozen->pos(), section.size())), section);
+    }
+
+    // A box without a title of its own is shown titled with the application's
+    // name; every other title stays as set.
+    void messageBoxesReadTheProgramsName()
+    {
+        nameApplication();
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString boxTitle = "unset";
+        ModalAnswer answer([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (box) {
+                boxTitle = box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            }
+            return box != nullptr;
+        });
+        action(&window, "toolStripMenuItemAdd")->trigger(); // no entry selected
+        QVERIFY(answer.answered());
+        QCOMPARE(boxTitle, QString());
+        QCOMPARE(QCoreApplication::applicationName(), "Sampledex Manager");
+        QCOMPARE(QGuiApplication::applicationDisplayName(), "Sampledex Manager");
+        QCOMPARE(window.windowTitle(), "Sampledex Manager");
     }
 
     void errorsShowACriticalBoxWithoutOwnerOrTitle()
