@@ -3,6 +3,7 @@
 #include "fileplatform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -181,6 +182,74 @@ FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
         platform::flushFolder(folder);
     return result;
 }
+
+namespace platform {
+
+std::atomic<const char *> temporaryPaths[temporarySlots];
+
+namespace {
+
+int claimSlot(const char *path)
+{
+    for (int slot = 0; slot < temporarySlots; ++slot) {
+        const char *empty = nullptr;
+        if (temporaryPaths[slot].compare_exchange_strong(empty, path))
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace
+
+Temporary::~Temporary()
+{
+    if (descriptor_ >= 0)
+        closeFile(descriptor_);
+    if (!path_.empty())
+        removeFile(path_);
+    forget();
+}
+
+void Temporary::forget()
+{
+    if (slot_ >= 0)
+        temporaryPaths[slot_].store(nullptr);
+    slot_ = -1;
+    path_.clear();
+}
+
+FileResult Temporary::create(const fs::path &folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        path_ = temporaryPath(folder, currentProcess()).string();
+        // Known to the signal handler before it exists, so that no moment
+        // passes with the file there and nobody to remove it.
+        slot_ = claimSlot(path_.c_str());
+        descriptor_ = createPrivate(path_);
+        if (descriptor_ >= 0)
+            return {};
+        const int error = errno;
+        forget();
+        if (error != EEXIST)
+            return {FileFailure::CannotCreate, std::strerror(error)};
+    }
+    return {FileFailure::CannotCreate, std::strerror(EEXIST)};
+}
+
+FileResult Temporary::replace(const fs::path &target)
+{
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    errno = 0;
+    if (!closeFile(descriptor))
+        return systemFailure(FileFailure::CannotWrite);
+    FileResult renamed = renameOver(path_, target);
+    if (renamed)
+        forget();
+    return renamed;
+}
+
+} // namespace platform
 
 fs::path platform::temporaryPath(const fs::path &folder, unsigned long process)
 {

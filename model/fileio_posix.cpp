@@ -55,27 +55,11 @@ int openPlain(const char *path, int access, FileResult &result, FileFailure fail
     return result ? descriptor : -1;
 }
 
-// The temporary files of saves in progress, for a signal handler to remove:
-// each slot holds one path while its file exists. Saves on several threads
-// at once take several slots.
-constexpr int temporarySlots = 8;
-std::atomic<const char *> temporaries[temporarySlots];
-
-int claimSlot(const char *path)
-{
-    for (int slot = 0; slot < temporarySlots; ++slot) {
-        const char *empty = nullptr;
-        if (temporaries[slot].compare_exchange_strong(empty, path))
-            return slot;
-    }
-    return -1;
-}
-
 // Runs once: the signal's own action is back in place when it is raised
 // again, and ends the program as it would have without us.
 extern "C" void removeTemporariesAndEnd(int signal)
 {
-    for (auto &temporary : temporaries)
+    for (auto &temporary : platform::temporaryPaths)
         if (const char *path = temporary.load())
             unlink(path);
     std::raise(signal);
@@ -141,80 +125,53 @@ bool processIsGone(unsigned long process)
     return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
-Temporary::~Temporary()
+int createPrivate(const std::string &path)
 {
-    if (descriptor_ >= 0)
-        close(descriptor_);
-    if (!path_.empty())
-        unlink(path_.c_str());
-    forget();
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-void Temporary::forget()
-{
-    if (slot_ >= 0)
-        temporaries[slot_].store(nullptr);
-    slot_ = -1;
-    path_.clear();
-}
-
-FileResult Temporary::create(const std::filesystem::path &folder)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = temporaryPath(folder, currentProcess()).string();
-        // Known to the signal handler before it exists, so that no moment
-        // passes with the file there and nobody to remove it.
-        slot_ = claimSlot(path_.c_str());
-        // Readable by the user alone from the start: it holds the new content
-        // long before it takes the target's mode.
-        descriptor_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor_ >= 0)
-            return {};
-        const int error = errno;
-        forget();
-        if (error != EEXIST)
-            return systemFailure(FileFailure::CannotCreate, error);
-    }
-    return systemFailure(FileFailure::CannotCreate, EEXIST);
-}
-
-FileResult Temporary::write(std::span<const uint8_t> bytes)
+FileResult writeAndFlush(int descriptor, std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return systemFailure(FileFailure::CannotWrite, written < 0 ? errno : ENOSPC);
         bytes = bytes.subspan(static_cast<size_t>(written));
     }
-    if (fsync(descriptor_) != 0)
+    if (fsync(descriptor) != 0)
         return systemFailure(FileFailure::CannotWrite);
     return {};
 }
 
-void Temporary::takeOver(const Original &original)
+void takeOver(int descriptor, const std::string &, const Original &original)
 {
     // Only a user who may give files away (root) can keep another owner; the
     // group alone may still be kept by its member. The mode comes last, as a
     // change of owner clears the set-id bits.
-    if (original.exists && fchown(descriptor_, original.owner, original.group) != 0 &&
-        fchown(descriptor_, static_cast<uid_t>(-1), original.group) != 0) {
+    if (original.exists && fchown(descriptor, original.owner, original.group) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), original.group) != 0) {
         // Neither: the new file is the user's own, in the user's group.
     }
-    fchmod(descriptor_, original.exists ? original.mode : 0666 & ~currentUmask());
+    fchmod(descriptor, original.exists ? original.mode : 0666 & ~currentUmask());
 }
 
-FileResult Temporary::replace(const std::filesystem::path &target)
+bool closeFile(int descriptor)
 {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (close(descriptor) != 0)
-        return systemFailure(FileFailure::CannotWrite);
-    if (rename(path_.c_str(), target.c_str()) != 0)
+    return close(descriptor) == 0;
+}
+
+FileResult renameOver(const std::string &from, const std::filesystem::path &to)
+{
+    if (rename(from.c_str(), to.c_str()) != 0)
         return systemFailure(FileFailure::CannotReplace);
-    forget();
     return {};
+}
+
+void removeFile(const std::string &path)
+{
+    unlink(path.c_str());
 }
 
 void flushFolder(const std::filesystem::path &folder)

@@ -67,69 +67,49 @@ bool processIsGone(unsigned long)
     return false;
 }
 
-Temporary::~Temporary()
+int createPrivate(const std::string &path)
 {
-    if (descriptor_ >= 0)
-        _close(descriptor_);
-    if (!path_.empty())
-        _unlink(path_.c_str());
-    forget();
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
-void Temporary::forget()
-{
-    path_.clear();
-}
-
-FileResult Temporary::create(const fs::path &folder)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = temporaryPath(folder, currentProcess()).string();
-        descriptor_ = _open(path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (descriptor_ >= 0)
-            return {};
-        const int error = errno;
-        forget();
-        if (error != EEXIST)
-            return systemFailure(FileFailure::CannotCreate, error);
-    }
-    return systemFailure(FileFailure::CannotCreate, EEXIST);
-}
-
-FileResult Temporary::write(std::span<const uint8_t> bytes)
+FileResult writeAndFlush(int descriptor, std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {
         const unsigned chunk = static_cast<unsigned>(std::min<size_t>(bytes.size(), 1u << 30));
-        const int written = _write(descriptor_, bytes.data(), chunk);
+        const int written = _write(descriptor, bytes.data(), chunk);
         if (written <= 0)
             return systemFailure(FileFailure::CannotWrite, written < 0 ? errno : ENOSPC);
         bytes = bytes.subspan(static_cast<size_t>(written));
     }
-    if (_commit(descriptor_) != 0)
+    if (_commit(descriptor) != 0)
         return systemFailure(FileFailure::CannotWrite);
     return {};
 }
 
-void Temporary::takeOver(const Original &original)
+void takeOver(int, const std::string &path, const Original &original)
 {
-    if (original.exists) {
-        std::error_code ignored;
-        fs::permissions(path_, static_cast<fs::perms>(original.mode), ignored);
-    }
+    std::error_code ignored;
+    if (original.exists)
+        fs::permissions(path, static_cast<fs::perms>(original.mode), ignored);
 }
 
-FileResult Temporary::replace(const fs::path &target)
+bool closeFile(int descriptor)
 {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (_close(descriptor) != 0)
-        return systemFailure(FileFailure::CannotWrite);
+    return _close(descriptor) == 0;
+}
+
+FileResult renameOver(const std::string &from, const fs::path &to)
+{
     std::error_code error;
-    fs::rename(path_, target, error);
+    fs::rename(from, to, error);
     if (error)
         return {FileFailure::CannotReplace, error.message()};
-    forget();
     return {};
+}
+
+void removeFile(const std::string &path)
+{
+    _unlink(path.c_str());
 }
 
 void flushFolder(const fs::path &) {}

@@ -7,6 +7,7 @@
 
 #include "fileio.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,27 @@ std::filesystem::path temporaryPath(const std::filesystem::path &folder, unsigne
 unsigned long currentProcess();
 bool processIsGone(unsigned long process);
 
+// Creates `path` exclusively (never through a link), readable by the user
+// alone from the start: the file's descriptor, or -1 with errno set (EEXIST
+// when something stands there).
+int createPrivate(const std::string &path);
+// Writes all the bytes and flushes them to disk; CannotWrite on failure.
+FileResult writeAndFlush(int descriptor, std::span<const uint8_t> bytes);
+// Gives the new file the original's owner, group and mode as far as the user
+// may set them; a new target gets the mode any new file of the user gets.
+void takeOver(int descriptor, const std::string &path, const Original &original);
+// Closes the file; false, with errno set, when the close reports an error.
+bool closeFile(int descriptor);
+// Renames `from` over `to`; CannotReplace with the system's reason.
+FileResult renameOver(const std::string &from, const std::filesystem::path &to);
+void removeFile(const std::string &path);
+
+// The paths of the temporary files of saves in progress, one per slot (null
+// when free), for a signal handler to remove: saves on several threads at
+// once take several slots. Each path is in place before its file exists.
+constexpr int temporarySlots = 8;
+extern std::atomic<const char *> temporaryPaths[temporarySlots];
+
 // A new file that only its owner can read, made beside its target and
 // removed again unless it replaces it, also when a signal the program catches
 // ends it first (see fileio::removeTemporariesOnSignals).
@@ -52,10 +74,8 @@ public:
     // CannotCreate with the system's reason when no new file can be made.
     FileResult create(const std::filesystem::path &folder);
     // Writes all the bytes and flushes them to disk; CannotWrite on failure.
-    FileResult write(std::span<const uint8_t> bytes);
-    // Takes over the original's owner, group and mode as far as the user may
-    // set them; a new target gets the mode any new file of the user gets.
-    void takeOver(const Original &original);
+    FileResult write(std::span<const uint8_t> bytes) { return writeAndFlush(descriptor_, bytes); }
+    void takeOver(const Original &original) { platform::takeOver(descriptor_, path_, original); }
     // Closes the file and renames it to `target`; CannotWrite when the
     // closing fails, CannotReplace when the rename does.
     FileResult replace(const std::filesystem::path &target);
