@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <type_traits>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -104,6 +105,15 @@ public:
         return ones;
     }
 
+    // The fast loop keeps these in locals of its own meanwhile.
+    uint32_t bits() const { return flag_; }
+    uint32_t unread() const { return static_cast<uint32_t>(unread_); }
+    void restore(uint32_t bits, uint32_t unread)
+    {
+        flag_ = static_cast<uint8_t>(bits);
+        unread_ = static_cast<int>(unread);
+    }
+
 private:
     uint8_t flag_ = 0;
     int unread_ = 0;
@@ -148,7 +158,26 @@ public:
         return 0;
     }
 
+    // Decodes tokens while the input holds enough bytes for any token and
+    // the sink room enough for any token's bytes, checking only what the
+    // stream decides: a copy reaching before the first byte. Stops with 0
+    // near either end (the token-by-token loop takes over), 1 at the end
+    // marker, or -104.
+    template <class Sink> int32_t decodeWhileRoomy(Sink &out);
+
 private:
+    // The bytes a token can take from the input: two control bytes (a short
+    // copy's bits may straddle them) and three data bytes, or a control byte
+    // and eight literals.
+    static constexpr uint32_t widestToken = 16;
+
+    uint32_t fastBit()
+    {
+        if (control_.empty())
+            control_.load(src_[position_++]);
+        return static_cast<uint32_t>(control_.take());
+    }
+
     const uint8_t *src_;
     uint32_t length_;
     uint32_t position_ = 0;
@@ -238,6 +267,40 @@ private:
         out[i] = from[i];
 }
 
+// The most bytes a token appends (a copy of 256), and the most that
+// copyBackInWideSteps writes past them.
+constexpr uint32_t longestCopy = 256;
+constexpr uint32_t widestStep = 16;
+constexpr uint32_t longestToken = longestCopy + widestStep;
+
+// As copyBack, in steps of 8 or 16 bytes that may write up to 15 bytes past
+// the copy (the caller has room there; later bytes overwrite them). A step
+// reads only bytes written before it: the distance is at least the step, or,
+// for distances below 8, a multiple of the distance at least 8 once as many
+// bytes are written one by one, since the bytes repeat with that period.
+[[gnu::always_inline]] inline void copyBackInWideSteps(uint8_t *out, uint32_t distance, uint32_t length)
+{
+    const uint8_t *from = out - distance;
+    if (distance >= widestStep) {
+        for (uint32_t i = 0; i < length; i += widestStep)
+            move<widestStep>(out + i, from + i);
+        return;
+    }
+    if (distance == 1) {
+        std::memset(out, *from, length);
+        return;
+    }
+    uint32_t i = 0;
+    uint32_t step = distance;
+    if (distance < 8) {
+        step = (8 + distance - 1) / distance * distance;
+        for (; i < step - distance && i < length; ++i)
+            out[i] = from[i];
+    }
+    for (; i < length; i += 8)
+        move<8>(out + i, out + i - step);
+}
+
 // The growing buffer has this many bytes past its capacity, so that a short
 // copy can always move 16 bytes at once; what lands past the copy's end is
 // overwritten by later bytes or cut off by the final shrink.
@@ -314,9 +377,14 @@ private:
 };
 
 // Room in a fixed space: what does not fit is "no space", after the bytes
-// that do fit have been written. Bytes are stored in the caller's buffer, or
-// only counted.
-template <bool stores> class BoundedSink {
+// that do fit have been written. Bytes are stored in the caller's buffer, in
+// one of our own (where the fast loop may write past a token's bytes, since
+// later ones overwrite them), or only counted.
+enum class Store { caller, own, none };
+
+template <Store store> class BoundedSink {
+    static constexpr bool stores = store != Store::none;
+
 public:
     BoundedSink(uint8_t *buffer, uint32_t capacity)
         : buffer_(buffer), capacity_(std::min(capacity, outputLimit))
@@ -339,14 +407,111 @@ public:
             ::copyBack(at(), distance, count);
     }
 
+    // For the fast loop, which leaves room for a token and widestStep bytes
+    // more.
+    uint32_t room() const { return capacity_ - produced_; }
+    bool roomFor(uint32_t count) const { return room() >= count; }
+
+    static void putLiterals(uint8_t *out, const uint8_t *from, uint32_t count)
+    {
+        if (store == Store::own)
+            move<8>(out, from);
+        else
+            copyApart(out, from, count);
+    }
+
+    static void putCopy(uint8_t *out, uint32_t distance, uint32_t count)
+    {
+        if (store == Store::own)
+            copyBackInWideSteps(out, distance, count);
+        else
+            ::copyBack(out, distance, count);
+    }
+
 private:
     uint8_t *buffer_;
     uint32_t capacity_;
     uint32_t produced_ = 0;
 };
 
-using FixedSink = BoundedSink<true>;
-using CountingSink = BoundedSink<false>;
+using FixedSink = BoundedSink<Store::caller>;
+using OwnSink = BoundedSink<Store::own>;
+using CountingSink = BoundedSink<Store::none>;
+
+// ---- The fast loop ------------------------------------------------------
+
+// The state lives in locals meanwhile: the stores of decoded bytes might
+// otherwise alias it, and force it through memory at every byte.
+template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
+{
+    if (length_ - position_ < widestToken || !sink.roomFor(longestToken))
+        return 0;
+    const uint8_t *in = src_ + position_;
+    const uint8_t *const lastRoomy = src_ + (length_ - widestToken);
+    uint32_t flag = control_.bits();
+    uint32_t unread = control_.unread();
+    uint8_t *const out = sink.at(); // null when only counting
+    const uint32_t start = sink.produced();
+    const uint32_t roomy = sink.room() - longestToken; // bytes that may be produced here
+    uint32_t produced = 0;
+    auto bit = [&] {
+        if (unread == 0) {
+            flag = *in++;
+            unread = 8;
+        }
+        const uint32_t taken = flag & 1;
+        flag >>= 1;
+        --unread;
+        return taken;
+    };
+    int32_t status = 0;
+    while (in <= lastRoomy && produced <= roomy) {
+        if (unread == 0 && *in == 0xFF) { // a control byte of eight literals, as in data that does not repeat
+            if (out)
+                Sink::putLiterals(out + produced, in + 1, 8);
+            in += 9;
+            produced += 8;
+            continue;
+        }
+        if (bit() != 0) { // literals: this one and those whose bits follow in the byte
+            const auto more = static_cast<uint32_t>(std::countr_one(flag));
+            flag >>= more;
+            unread -= more;
+            if (out)
+                Sink::putLiterals(out + produced, in, 1 + more);
+            in += 1 + more;
+            produced += 1 + more;
+            continue;
+        }
+        uint32_t length;
+        uint32_t distance;
+        if (bit() == 0) {
+            const uint32_t high = bit();
+            length = 2 + 2 * high + bit();
+            distance = 256 - *in++;
+        } else {
+            const uint32_t word = in[0] | in[1] << 8;
+            in += 2;
+            if (word == 0) {
+                status = 1;
+                break;
+            }
+            distance = window - (word >> 3);
+            length = word & 7 ? (word & 7) + 2 : *in++ + 1u;
+        }
+        if (distance > start + produced) {
+            status = badMessage;
+            break;
+        }
+        if (out)
+            Sink::putCopy(out + produced, distance, length);
+        produced += length;
+    }
+    position_ = static_cast<uint32_t>(in - src_);
+    control_.restore(flag, unread);
+    sink.advance(produced);
+    return status;
+}
 
 // ---- The core ----------------------------------------------------------
 
@@ -426,6 +591,9 @@ template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
     Decoder<Source, Sink> ops{in, out};
     int32_t status = 0;
     while (status == 0) {
+        if constexpr (std::is_same_v<Source, MemorySource>)
+            if ((status = ops.in.decodeWhileRoomy(ops.out)) != 0)
+                break;
         int32_t bit = ops.bit();
         if (bit == 1)
             status = ops.literal();
@@ -460,6 +628,23 @@ template <class Source> int32_t decompressGrowing(Source &in, uint32_t compresse
             decoded = shrunk;
         *dst = decoded;
     }
+    return result;
+}
+
+// Decodes a stream already counted to `size` bytes into one buffer of that
+// size (at least 1, so that an empty result still hands one out).
+int32_t decompressCounted(const uint8_t *src, uint32_t src_len, uint32_t size, uint8_t **dst)
+{
+    errno = 0;
+    std::unique_ptr<uint8_t, FreeDeleter> buffer(
+        static_cast<uint8_t *>(std::malloc(std::max<uint32_t>(size, 1))));
+    if (!buffer)
+        return systemError(ENOMEM);
+    MemorySource in(src, src_len);
+    OwnSink out(buffer.get(), size);
+    const int32_t result = do_decompress(in, out);
+    if (result >= 0)
+        *dst = buffer.release();
     return result;
 }
 
@@ -536,12 +721,8 @@ extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_
 {
     if (!dst)
         return badAddress;
-    int32_t result = checkMemoryStream(src, src_len);
-    if (result == 0) {
-        MemorySource in(src, src_len);
-        result = decompressGrowing(in, src_len, dst);
-    }
-    return result;
+    const int32_t size = prs_decompress_size(src, src_len);
+    return size < 0 ? size : decompressCounted(src, src_len, static_cast<uint32_t>(size), dst);
 }
 
 extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_t src_len, uint32_t dst_len)

@@ -94,6 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"EmptyOutput", {0x02, 0x00, 0x00}, success({})},
         StreamCase{"TrailingBytesIgnored", {0x02, 0x00, 0x00, 0xFF, 0xFF}, success({})},
         StreamCase{"CopyBeforeFirstByte", {0x00, 0xFF, 0x00}, failure(-104)},
+        // Long enough for the decoder's fast loop, which checks copies too.
+        StreamCase{"CopyBeforeFirstByteInALongStream",
+                   [] {
+                       Bytes s(40, 0x00);
+                       s[1] = 0xFF;
+                       return s;
+                   }(),
+                   failure(-104)},
         StreamCase{"LongCopyBeforeFirstByte", {0x05, 0x61, 0xF7, 0xFF, 0x00, 0x00}, failure(-104)},
         StreamCase{"OneByte", {0x02}, failure(-104)}, StreamCase{"TwoBytes", {0x02, 0x00}, failure(-104)},
         StreamCase{"NoEndMarker", {0x01, 0x61, 0x00}, failure(-104)},
@@ -182,26 +190,6 @@ TEST(Files, NamedPipeFailsAtOnce)
 }
 #endif
 
-TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
-{
-    const Bytes stream = {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}; // 257 bytes 'a'
-    for (uint32_t capacity : {1u, 2u, 100u, 256u}) {
-        SCOPED_TRACE(capacity);
-        Bytes out(capacity + 8, 0xEE);
-        EXPECT_EQ(
-            prs_decompress_buf2(stream.data(), out.data(), static_cast<uint32_t>(stream.size()), capacity),
-            -28);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + capacity), Bytes(capacity, 'a'));
-        EXPECT_EQ(Bytes(out.begin() + capacity, out.end()), Bytes(8, 0xEE)) << "wrote past its buffer";
-    }
-    EXPECT_EQ(decodeBuf2(stream, 257), success(Bytes(257, 'a')));
-}
-
-TEST(FixedBuffer, LiteralThatDoesNotFit)
-{
-    EXPECT_EQ(decodeBuf2({0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{-28, text("ab")}));
-}
-
 // Long copies of 256 bytes at distance 1 after one literal: `copies` of them
 // decode to 1 + 256 * copies bytes.
 Bytes runOfCopies(uint32_t copies, uint8_t lastLength = 0xFF)
@@ -229,6 +217,44 @@ Bytes runOfCopies(uint32_t copies, uint8_t lastLength = 0xFF)
     putBit(1);
     stream.insert(stream.end(), {0x00, 0x00});
     return stream;
+}
+
+TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
+{
+    const Bytes stream = {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}; // 257 bytes 'a'
+    for (uint32_t capacity : {1u, 2u, 100u, 256u}) {
+        SCOPED_TRACE(capacity);
+        Bytes out(capacity + 8, 0xEE);
+        EXPECT_EQ(
+            prs_decompress_buf2(stream.data(), out.data(), static_cast<uint32_t>(stream.size()), capacity),
+            -28);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + capacity), Bytes(capacity, 'a'));
+        EXPECT_EQ(Bytes(out.begin() + capacity, out.end()), Bytes(8, 0xEE)) << "wrote past its buffer";
+    }
+    EXPECT_EQ(decodeBuf2(stream, 257), success(Bytes(257, 'a')));
+}
+
+TEST(FixedBuffer, BytesAfterTheResultAreLeftAlone)
+{
+    // 16 literals, a copy of 20 from 16 back, the end marker, then bytes
+    // enough after it for the decoder's fast loop to take the copy.
+    Bytes stream = {0xFF};
+    for (char c = 'a'; c <= 'p'; ++c) {
+        stream.push_back(static_cast<uint8_t>(c));
+        if (c == 'h')
+            stream.push_back(0xFF);
+    }
+    stream.insert(stream.end(), {0x0A, 0x80, 0xFF, 0x13, 0x00, 0x00});
+    stream.resize(stream.size() + 16, 0xEE);
+    Bytes out(400, 0xEE);
+    EXPECT_EQ(prs_decompress_buf2(stream.data(), out.data(), static_cast<uint32_t>(stream.size()), 400), 36);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 36), text("abcdefghijklmnopabcdefghijklmnopabcd"));
+    EXPECT_EQ(Bytes(out.begin() + 36, out.end()), Bytes(364, 0xEE));
+}
+
+TEST(FixedBuffer, LiteralThatDoesNotFit)
+{
+    EXPECT_EQ(decodeBuf2({0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{-28, text("ab")}));
 }
 
 TEST(OutputLimit, CountsUpToTheLargestSignedResult)
