@@ -1,6 +1,7 @@
 // Reading and writing a large descriptor image in memory, against memcpy of
 // the same bytes in the same run; and the peak memory of loading a file, an
 // honest one and one crafted to make the model as large as it can.
+#include "LargeDescriptor.h"
 #include "descriptorimage.h"
 
 #include <benchmark/benchmark.h>
@@ -47,24 +48,9 @@ void operator delete(void *block, size_t) noexcept
 
 namespace {
 
-// 26 entries of 40,000 samples each: about 20 MB of image.
 const std::vector<uint8_t> &largeImage()
 {
-    static const std::vector<uint8_t> image = [] {
-        sampledex model;
-        for (uint32_t entry = 0; entry < 26; ++entry) {
-            sampleDescription pac;
-            const std::string name = "area" + std::to_string(entry) + ".pac";
-            name.copy(pac.fileName, name.size());
-            pac.details.resize(40000);
-            for (uint32_t i = 0; i < pac.details.size(); ++i)
-                pac.details[i] = {entry * 40000 + i,        uint8_t(3 + i % 2), uint8_t(i),
-                                  uint16_t(i % 7 == 0),     i * 4096,           i % 7 == 0 ? i : 0,
-                                  i % 7 == 0 ? i + 5000 : 0};
-            model.addSampledex(std::move(pac), entry);
-        }
-        return descriptorimage::write(model);
-    }();
+    static const std::vector<uint8_t> image = descriptorimage::write(largeDescriptor());
     return image;
 }
 
