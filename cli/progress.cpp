@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include "descriptortext.h"
 #include "terminal.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ constexpr std::chrono::milliseconds updated{250};
 
 } // namespace
 
-Progress::Progress(std::string work) : work_(std::move(work))
+Progress::Progress(const std::string &work) : work_(descriptortext::printable(work))
 {
     if (!quiet && terminal::isTerminal(stderr))
         thread_ = std::thread([this] { show(); });

@@ -12,7 +12,7 @@
 // stderr is not a terminal or the tool was asked to be quiet.
 class Progress {
 public:
-    explicit Progress(std::string work);
+    explicit Progress(const std::string &work);
     ~Progress();
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;
