@@ -92,16 +92,6 @@ int32_t allocationError()
     return -(errno != 0 ? errno : ENOMEM);
 }
 
-// A hint that `address` will be read soon.
-inline void prefetch(const void *address)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 uint64_t load64(const uint8_t *bytes)
 {
     uint64_t value;
