@@ -13,6 +13,9 @@ namespace {
 
 const QString authorName = QStringLiteral(SAMPLEDEX_AUTHOR);
 const QString webAddress = QStringLiteral(SAMPLEDEX_URL);
+constexpr int captionEnd = 141;
+constexpr int valueColumn = 143;
+constexpr int widerFontGap = 4;
 
 } // namespace
 
@@ -35,7 +38,10 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     connect(buttonOk, &QPushButton::clicked, this, &About::buttonOk_Click);
 
     addLabel("labelVersion", "Sampledex v1.0\r\n", {107, 15});
-    QLabel *linkLabelURL = addLabel("linkLabelURL", "", {143, 60});
+
+    const int values = addCaptions();
+    addLabel("labelAuthorName", authorName, {values, 40});
+    QLabel *linkLabelURL = addLabel("linkLabelURL", "", {values, 60});
     linkLabelURL->setTextFormat(Qt::RichText);
     linkLabelURL->setText(
         QString("<a href=\"%1\">%2</a>").arg(webAddress.toHtmlEscaped(), webAddress.toHtmlEscaped()));
@@ -43,18 +49,7 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     linkLabelURL->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     linkLabelURL->setFocusPolicy(Qt::StrongFocus);
     connect(linkLabelURL, &QLabel::linkActivated, this, &About::linkLabelURL_LinkClicked);
-
-    // Captions end just left of the value column at x = 143.
-    auto addCaption = [this](const char *name, const QString &text, int y) {
-        QLabel *caption = addLabel(name, text, {0, y});
-        caption->move(143 - caption->width(), y);
-    };
-    addCaption("labelAuthor", "Author :", 40);
-    findChild<QLabel *>("labelAuthor")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    addCaption("labelURL", "URL :", 60);
-    addLabel("labelAuthorName", authorName, {143, 40});
-    addCaption("labelRelease", "Release :", 81);
-    addLabel("labelReleaseDate", "2018-05-03", {143, 81});
+    addLabel("labelReleaseDate", "2018-05-03", {values, 81});
 
     QLabel *pictureBox1 = addLabel("pictureBox1", "", {17, 40});
     pictureBox1->setPixmap(QPixmap(aboutImagePath("pictureBox1.Image")));
@@ -62,6 +57,28 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
 
     setTabOrder(buttonOk, linkLabelURL);
     buttonOk->setFocus();
+}
+
+// Captions end at x = 141, two pixels left of the value column. Where this
+// platform's font is wider than the captions' designed widths, the values
+// start a few pixels later instead of touching them. Gives the values' x.
+int About::addCaptions()
+{
+    struct Caption {
+        const char *name;
+        const char *text;
+        int width; // at the design font
+        int y;
+    };
+    bool wider = false;
+    for (const Caption &c : {Caption{"labelAuthor", "Author :", 44, 40}, Caption{"labelURL", "URL :", 35, 60},
+                             Caption{"labelRelease", "Release :", 52, 81}}) {
+        QLabel *caption = addLabel(c.name, c.text, {0, c.y});
+        caption->move(captionEnd - caption->width(), c.y);
+        wider = wider || caption->width() > c.width;
+    }
+    findChild<QLabel *>("labelAuthor")->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return wider ? valueColumn + widerFontGap : valueColumn;
 }
 
 QLabel *About::addLabel(const char *name, const QString &text, QPoint position)

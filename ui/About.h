@@ -21,5 +21,6 @@ private:
     void buttonOk_Click();
     void linkLabelURL_LinkClicked();
 
+    int addCaptions();
     QLabel *addLabel(const char *name, const QString &text, QPoint position);
 };

@@ -33,9 +33,6 @@ private slots:
         QTest::newRow("version") << "labelVersion"
                                  << "Sampledex v1.0\r\n"
                                  << QPoint(107, 15);
-        QTest::newRow("author value") << "labelAuthorName" << SAMPLEDEX_AUTHOR_TEXT << QPoint(143, 40);
-        QTest::newRow("release value") << "labelReleaseDate"
-                                       << "2018-05-03" << QPoint(143, 81);
     }
 
     void layout()
@@ -49,13 +46,57 @@ private slots:
         QCOMPARE(label->pos(), position);
     }
 
-    void captionsEndAtTheValueColumn()
+    // Captions keep their right edges; the values start at x = 143, or a few
+    // pixels later where the font is wider than the design's, and never
+    // touch the captions.
+    void captionsEndJustLeftOfTheValues_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("author") << "labelAuthor"
+                                << "labelAuthorName" << SAMPLEDEX_AUTHOR_TEXT;
+        QTest::newRow("URL") << "labelURL"
+                             << "linkLabelURL" << QString();
+        QTest::newRow("release") << "labelRelease"
+                                 << "labelReleaseDate"
+                                 << "2018-05-03";
+    }
+
+    void captionsEndJustLeftOfTheValues()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        About box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QLabel *left = child<QLabel>(&box, qPrintable(caption));
+        const QLabel *right = child<QLabel>(&box, qPrintable(value));
+        QCOMPARE(left->geometry().right() + 1, 141);
+        QVERIFY(right->x() >= 143 && right->x() <= 147);
+        QCOMPARE(right->y(), left->y());
+        if (!text.isEmpty())
+            QCOMPARE(right->text(), text);
+        // Between the caption's last mark and the value's first, a gap shows.
+        const QImage picture = child<QWidget>(&box, "panel1")->grab().toImage();
+        int captionInk = -1;
+        int valueInk = picture.width();
+        for (int y = left->y(); y < left->y() + left->height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).lightness() < 160) {
+                    if (x < 141)
+                        captionInk = std::max(captionInk, x);
+                    else
+                        valueInk = std::min(valueInk, x);
+                }
+        QVERIFY2(valueInk - captionInk > 3,
+                 qPrintable(QString("caption ink to %1, value ink from %2").arg(captionInk).arg(valueInk)));
+    }
+
+    void captionTexts()
     {
         About box;
-        for (const char *name : {"labelAuthor", "labelURL", "labelRelease"}) {
-            const QLabel *caption = child<QLabel>(&box, name);
-            QCOMPARE(caption->geometry().right() + 1, 143);
-        }
         QCOMPARE(child<QLabel>(&box, "labelAuthor")->text(), "Author :");
         QCOMPARE(child<QLabel>(&box, "labelURL")->text(), "URL :");
         QCOMPARE(child<QLabel>(&box, "labelRelease")->text(), "Release :");
