@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFileSystemModel>
 #include <QLineEdit>
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <cstring>
 
@@ -22,6 +24,19 @@ void keepSettingsInThisProcess()
         return;
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, folder.path());
+}
+
+// The dialog opens wide enough for the file list's Size, Type and Date
+// columns, and sizes them to what each folder holds once it is listed.
+void showColumnsWhole(QFileDialog *dialog)
+{
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(760, 480)));
+    auto *files = dialog->findChild<QTreeView *>("treeView");
+    auto *model = qobject_cast<QFileSystemModel *>(files->model());
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [files] {
+        for (int column = 1; column < files->model()->columnCount(); ++column)
+            files->resizeColumnToContents(column);
+    });
 }
 
 } // namespace
@@ -65,6 +80,7 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                          if (index >= 0 && extensions[index] != "*")
                              dialog->setDefaultSuffix(extensions[index]);
                      });
+    showColumnsWhole(dialog);
     // The name box's completion list is a window of its own: it would outlive
     // the dialog on screen, taking the next click.
     QObject::connect(dialog, &QDialog::finished,

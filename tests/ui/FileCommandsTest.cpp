@@ -8,12 +8,14 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <cstring>
 
@@ -340,6 +342,49 @@ private slots:
         QVERIFY2(popup, "the dialog was shown");
         QTest::qWait(300); // the folder listing has arrived by now
         QVERIFY(!popup->isVisible());
+    }
+
+    void fileDialogsShowTheSizeAndDateColumnsWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Open") << "openToolStripMenuItem";
+        QTest::newRow("Save") << "saveToolStripMenuItem";
+        QTest::newRow("Create from PAC") << "toolStripButtonCreateFromPac";
+    }
+
+    void fileDialogsShowTheSizeAndDateColumnsWhole()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("boss01.pac"), pacArchive({1000}));
+        descriptorFile(dir, "sound.bin", 1, false);
+        descriptorFile(dir, "sound.prs", 1, true);
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        QStringList cut;
+        ModalAnswer answer([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return false;
+            dialog->setDirectory(dir.path());
+            auto *files = dialog->findChild<QTreeView *>("treeView");
+            if (!QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) == 1; }))
+                cut << "nothing listed";
+            QTest::qWait(100); // the sizes and dates come in after the names
+            const QHeaderView *header = files->header();
+            for (int column : {1, 3}) {
+                const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+                if (header->sectionSize(column) <
+                        static_cast<QAbstractItemView *>(files)->sizeHintForColumn(column) ||
+                    right > files->viewport()->width())
+                    cut << header->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            dialog->reject();
+            return true;
+        });
+        action(&window, qPrintable(command))->trigger();
+        QVERIFY(answer.answered());
+        QCOMPARE(cut, QStringList());
     }
 
     void exitClosesTheWindow()
