@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
@@ -237,6 +238,25 @@ private slots:
         QVERIFY(shown.windowsOwn);
         QTRY_COMPARE(f.rowTexts(0), before);
         COMPARE_SAMPLE(f.stored(0), first);
+    }
+
+    // The refused row's entry comes back as the user left it, not at the top.
+    void aRefusedEditKeepsTheScrollPosition()
+    {
+        GridFixture f;
+        for (int i = 0; i < 97; ++i)
+            f.window.model().addSampleDetail(0, 0, sampleDetails{});
+        f.list()->clearSelection();
+        f.list()->setCurrentRow(0);
+        QScrollBar *down = f.grid()->verticalScrollBar();
+        QTRY_VERIFY(down->maximum() > 50);
+        down->setValue(50);
+        const int row = f.grid()->rowAt(10);
+        ModalAnswer answer(pressOk());
+        f.type(row, 1, "abc");
+        QTRY_VERIFY(answer.answered());
+        QTRY_COMPARE(f.grid()->item(row, 1)->text(), QString::number(f.stored(row).category));
+        QCOMPARE(down->value(), 50);
     }
 
     void storedValuesLongerThanTheTypingLimitStayWhole()
