@@ -76,16 +76,11 @@ bool isPlainImage(std::span<const uint8_t> bytes)
 } // namespace
 
 ErrorWatch::ErrorWatch()
+    : scope_([this](const std::string &message) {
+          if (text.empty())
+              text = message;
+      })
 {
-    setErrorReporter([this](const std::string &message) {
-        if (text.empty())
-            text = message;
-    });
-}
-
-ErrorWatch::~ErrorWatch()
-{
-    setErrorReporter(nullptr);
 }
 
 void printError(const std::string &text)

@@ -24,11 +24,11 @@
 class ErrorWatch {
 public:
     ErrorWatch();
-    ~ErrorWatch();
-    ErrorWatch(const ErrorWatch &) = delete;
-    ErrorWatch &operator=(const ErrorWatch &) = delete;
 
     std::string text;
+
+private:
+    ScopedErrorReporter scope_;
 };
 
 // Writes "sampledex: " and the text to stderr.

@@ -1,23 +1,24 @@
 #include "commands.h"
 
-#include "compressedimage.h"
 #include "progress.h"
-#include "prs.h"
+#include "prsbuffer.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
-// prs_compress and prs_decompress_buf: a new buffer for the caller to free,
-// and its length, or a negative code.
-using Codec = int32_t (*)(const uint8_t *src, uint8_t **dst, uint32_t src_len);
+// prs::compress and prs::decompress: the codec's buffer and its result.
+using Codec = prs::Buffer (*)(std::span<const uint8_t> src);
 
-std::string problemOf(int32_t code)
+// `tooLarge` says what PRS_NO_SPACE means for the direction at hand.
+std::string problemOf(int32_t code, const std::string &tooLarge)
 {
     switch (code) {
-    case -28:
-        return "2 GiB or more, too large for PRS";
-    case -104:
+    case PRS_NO_SPACE:
+        return tooLarge + ", too large for PRS";
+    case PRS_BAD_STREAM:
         return "not a PRS stream, or one cut short";
     default:
         return std::strerror(-code);
@@ -29,12 +30,13 @@ std::string problemOf(int32_t code)
 // gives an empty file back for an empty stream file.
 constexpr uint8_t emptyStream[] = {0x02, 0x00, 0x00};
 
-// One direction of the codec: "compress" or "decompress", and what it makes
-// of an empty file.
+// One direction of the codec: "compress" or "decompress", what it makes of an
+// empty file, and what its limit is.
 struct Operation {
     Codec codec;
     std::string name;
     std::span<const uint8_t> ofNothing;
+    std::string tooLarge;
 };
 
 ExitCode run(const Operation &operation, const PrsOptions &options)
@@ -44,28 +46,29 @@ ExitCode run(const Operation &operation, const PrsOptions &options)
         return exitFailure;
     if (input->empty())
         return writeOutput(options.out, operation.ofNothing) ? exitSuccess : exitFailure;
-    uint8_t *output = nullptr;
-    int32_t length = 0;
+    std::optional<prs::Buffer> output;
     {
         const Progress progress(operation.name + "ing " + inputName(options.in));
-        length = operation.codec(input->data(), &output, static_cast<uint32_t>(input->size()));
+        output.emplace(operation.codec(*input));
     }
-    const compressedimage::CodecBuffer owned(output, length > 0 ? static_cast<uint32_t>(length) : 0);
-    if (length < 0) {
-        printFailure(inputName(options.in), "cannot " + operation.name + ": " + problemOf(length));
+    if (output->result() < 0) {
+        printFailure(inputName(options.in),
+                     "cannot " + operation.name + ": " + problemOf(output->result(), operation.tooLarge));
         return exitFailure;
     }
-    return writeOutput(options.out, owned.bytes()) ? exitSuccess : exitFailure;
+    return writeOutput(options.out, output->bytes()) ? exitSuccess : exitFailure;
 }
 
 } // namespace
 
 ExitCode runPrsCompress(const PrsOptions &options)
 {
-    return run({prs_compress, "compress", emptyStream}, options);
+    return run(
+        {prs::compress, "compress", emptyStream, "longer than " + std::to_string(PRS_MAX_INPUT) + " bytes"},
+        options);
 }
 
 ExitCode runPrsDecompress(const PrsOptions &options)
 {
-    return run({prs_decompress_buf, "decompress", {}}, options);
+    return run({prs::decompress, "decompress", {}, "decompresses to 2 GiB or more"}, options);
 }

@@ -1,50 +1,35 @@
 #include "compressedimage.h"
 
-#include "prs.h"
-
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace compressedimage {
-namespace {
 
-// Lengths cross the codec as 32 bits; whole files are read only below 4 GiB.
-uint32_t codecLength(std::span<const uint8_t> bytes)
+FileResult decompress(std::span<const uint8_t> file, std::optional<prs::Buffer> &image)
 {
-    return static_cast<uint32_t>(bytes.size());
-}
-
-} // namespace
-
-FileResult decompress(std::span<const uint8_t> file, std::optional<CodecBuffer> &image)
-{
-    const int32_t size = prs_decompress_size(file.data(), codecLength(file));
-    if (size == -28)
+    const int32_t size = prs_decompress_size(file.data(), prs::codecLength(file));
+    if (size == PRS_NO_SPACE)
         return {FileFailure::TooLargeToCompress, ""};
     if (size <= 0)
         return {FileFailure::NotCompressed, ""};
-    uint8_t *decoded = nullptr;
-    const int32_t length = prs_decompress_buf(file.data(), &decoded, codecLength(file));
-    CodecBuffer owned(decoded, length > 0 ? uint32_t(length) : 0);
-    if (length <= 0)
-        return {FileFailure::OutOfMemory, std::strerror(-length)};
-    image.emplace(std::move(owned));
+    prs::Buffer decoded = prs::decompress(file);
+    if (decoded.result() <= 0)
+        return {FileFailure::OutOfMemory, std::strerror(-decoded.result())};
+    image.emplace(std::move(decoded));
     return {};
 }
 
-CodecBuffer compress(std::span<const uint8_t> image)
+prs::Buffer compress(std::span<const uint8_t> image)
 {
-    uint8_t *stream = nullptr;
-    const int32_t length = prs_compress(image.data(), &stream, codecLength(image));
-    CodecBuffer owned(stream, length > 0 ? uint32_t(length) : 0);
+    prs::Buffer stream = prs::compress(image);
     const std::string failure =
-        "The descriptor could not be compressed (PRS error " + std::to_string(length) + ")";
-    if (length == -28)
+        "The descriptor could not be compressed (PRS error " + std::to_string(stream.result()) + ")";
+    if (stream.result() == PRS_NO_SPACE)
         throw TooLarge(failure);
-    if (length < 0)
+    if (stream.result() < 0)
         throw std::runtime_error(failure);
-    return owned;
+    return stream;
 }
 
 } // namespace compressedimage

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::function<void(const std::string &)> &currentReporter()
+ErrorReporter &currentReporter()
 {
-    static std::function<void(const std::string &)> reporter;
+    static ErrorReporter reporter;
     return reporter;
 }
 
@@ -20,9 +20,19 @@ std::string textOf(const std::exception &error)
 
 } // namespace
 
-void setErrorReporter(std::function<void(const std::string &text)> reporter)
+ErrorReporter setErrorReporter(ErrorReporter reporter)
 {
-    currentReporter() = std::move(reporter);
+    return std::exchange(currentReporter(), std::move(reporter));
+}
+
+ScopedErrorReporter::ScopedErrorReporter(ErrorReporter reporter)
+    : previous_(setErrorReporter(std::move(reporter)))
+{
+}
+
+ScopedErrorReporter::~ScopedErrorReporter()
+{
+    setErrorReporter(std::move(previous_));
 }
 
 void reportError(const std::string &text)

@@ -18,13 +18,16 @@ constexpr uint32_t lengthField = 28;
 // `stopAtEmptyItem`, after the first header whose length is 0.
 // `readLength(position)` gives the length field of the header at `position`,
 // or nothing when fewer than 32 bytes are left there. Positions are added in
-// 64-bit arithmetic, so no length can make the walk wrap around.
+// 64-bit arithmetic, so no length can make the walk wrap around. Every item
+// takes at least its header, so an archive holds at most size / 32 + 1 of
+// them, and the walk never goes further whatever the headers say.
 template <class ReadLength>
 std::vector<uint32_t> itemOffsets(uint64_t size, bool stopAtEmptyItem, ReadLength readLength)
 {
+    const uint64_t mostItems = size / headerSize + 1;
     std::vector<uint32_t> offsets{0};
     uint64_t position = 0;
-    for (;;) {
+    while (offsets.size() < mostItems) {
         const std::optional<uint32_t> length = readLength(position);
         if (!length || (stopAtEmptyItem && *length == 0))
             break;

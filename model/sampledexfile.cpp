@@ -27,7 +27,7 @@ std::string textOf(const std::exception &error)
 struct FileImage {
     std::vector<uint8_t> file;
     uint32_t fileLength = 0;
-    std::optional<compressedimage::CodecBuffer> decoded;
+    std::optional<prs::Buffer> decoded;
 
     std::span<const uint8_t> bytes() const
     {
@@ -111,7 +111,7 @@ std::string saveFailureText(const FileResult &result)
 
 // The bytes a save writes: the image, or its PRS stream.
 FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_t> &image,
-                     std::optional<compressedimage::CodecBuffer> &stream)
+                     std::optional<prs::Buffer> &stream)
 {
     try {
         image = descriptorimage::write(model);
@@ -165,7 +165,7 @@ FileResult sampledex::writeImage(const std::function<FileResult(std::span<const 
                                  bool compressed)
 {
     std::vector<uint8_t> image;
-    std::optional<compressedimage::CodecBuffer> stream;
+    std::optional<prs::Buffer> stream;
     if (FileResult made = fileBytes(*this, compressed, image, stream); !made)
         return made;
     return sink(stream ? stream->bytes() : std::span<const uint8_t>(image));

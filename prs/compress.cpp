@@ -69,10 +69,6 @@
 
 namespace {
 
-constexpr int32_t badAddress = -14;
-constexpr int32_t invalidArgument = -22;
-constexpr int32_t noSpace = -28;
-
 constexpr uint32_t window = 8192;
 constexpr uint32_t longestCopy = 256;
 constexpr uint32_t farthestShortCopy = 256;
@@ -512,11 +508,15 @@ private:
 
 // ---- The compressor ------------------------------------------------------
 
-bool tooLargeToCount(uint32_t length)
+// The all-literal stream's length, without the saturation of the public
+// function, so that the largest input can be checked against it.
+constexpr uint64_t allLiteralLength(uint64_t length)
 {
-    const uint64_t m = uint64_t{length} + 2;
-    return m + (m + 7) / 8 > INT32_MAX;
+    return length + 2 + (length + 2 + 7) / 8;
 }
+static_assert(allLiteralLength(PRS_MAX_INPUT) <= INT32_MAX &&
+                  allLiteralLength(PRS_MAX_INPUT + 1ull) > INT32_MAX,
+              "PRS_MAX_INPUT is the longest input whose stream a result can count");
 
 // Writes the match at p, or a literal where no copy form fits it; returns the
 // input bytes consumed.
@@ -580,10 +580,10 @@ void encode(StreamWriter &out, const uint8_t *src, uint32_t length, SearchTables
 int32_t checkArguments(const uint8_t *src, uint8_t **dst, uint32_t src_len)
 {
     if (!src || !dst)
-        return badAddress;
+        return PRS_NULL_POINTER;
     if (src_len == 0)
-        return invalidArgument;
-    return tooLargeToCount(src_len) ? noSpace : 0;
+        return PRS_ZERO_LENGTH;
+    return src_len > PRS_MAX_INPUT ? PRS_NO_SPACE : 0;
 }
 
 Owned<uint8_t> allocateOutput(uint32_t src_len)
@@ -596,8 +596,7 @@ Owned<uint8_t> allocateOutput(uint32_t src_len)
 
 extern "C" uint32_t prs_max_compressed_size(uint32_t len)
 {
-    const uint64_t m = uint64_t{len} + 2;
-    return static_cast<uint32_t>(std::min<uint64_t>(m + (m + 7) / 8, UINT32_MAX));
+    return static_cast<uint32_t>(std::min<uint64_t>(allLiteralLength(len), UINT32_MAX));
 }
 
 extern "C" int32_t prs_archive(const uint8_t *src, uint8_t **dst, uint32_t src_len)

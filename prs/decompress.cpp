@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr int32_t badAddress = -14;
-constexpr int32_t invalidArgument = -22;
-constexpr int32_t badMessage = -104;
-constexpr int32_t noSpace = -28;
-
 // The largest output a signed 32-bit result can count: 2^31 bytes or more fail.
 constexpr uint32_t outputLimit = INT32_MAX;
 
@@ -131,18 +126,18 @@ public:
     {
         if (control_.empty()) {
             if (left() == 0)
-                return badMessage;
+                return PRS_BAD_STREAM;
             control_.load(src_[position_++]);
         }
         return control_.take();
     }
 
-    int32_t byte() { return left() == 0 ? badMessage : src_[position_++]; }
+    int32_t byte() { return left() == 0 ? PRS_BAD_STREAM : src_[position_++]; }
 
     int32_t word()
     {
         if (left() < 2)
-            return badMessage;
+            return PRS_BAD_STREAM;
         const int32_t word = src_[position_] | src_[position_ + 1] << 8;
         position_ += 2;
         return word;
@@ -188,7 +183,7 @@ private:
 // since it was sized.
 int32_t readFailure(FILE *file)
 {
-    return std::ferror(file) ? systemError(EIO) : badMessage;
+    return std::ferror(file) ? systemError(EIO) : PRS_BAD_STREAM;
 }
 
 // Compressed bytes read from an open file of known size through the stream's
@@ -214,7 +209,7 @@ public:
     int32_t byte()
     {
         if (left() == 0)
-            return badMessage;
+            return PRS_BAD_STREAM;
         const int c = std::fgetc(file_);
         if (c == EOF)
             return readFailure(file_);
@@ -225,7 +220,7 @@ public:
     int32_t word()
     {
         uint8_t pair[2];
-        const int32_t status = left() < 2 ? badMessage : bytes(pair, 2);
+        const int32_t status = left() < 2 ? PRS_BAD_STREAM : bytes(pair, 2);
         return status < 0 ? status : pair[0] | pair[1] << 8;
     }
 
@@ -317,7 +312,7 @@ struct Grown {
 [[gnu::noinline, gnu::cold]] Grown grow(uint8_t *buffer, uint32_t capacity)
 {
     if (capacity >= outputLimit)
-        return {buffer, capacity, noSpace};
+        return {buffer, capacity, PRS_NO_SPACE};
     const uint32_t larger = std::min<uint32_t>(capacity * 2, outputLimit);
     errno = 0;
     auto *grown = static_cast<uint8_t *>(std::realloc(buffer, size_t{larger} + slack));
@@ -398,7 +393,7 @@ public:
     int32_t room(uint32_t wanted, uint32_t &fits) const
     {
         fits = std::min(wanted, capacity_ - produced_);
-        return fits == wanted ? 0 : noSpace;
+        return fits == wanted ? 0 : PRS_NO_SPACE;
     }
 
     void copyBack(uint32_t distance, uint32_t count)
@@ -500,7 +495,7 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
             length = word & 7 ? (word & 7) + 2 : *in++ + 1u;
         }
         if (distance > start + produced) {
-            status = badMessage;
+            status = PRS_BAD_STREAM;
             break;
         }
         if (out)
@@ -541,7 +536,7 @@ template <class Source, class Sink> struct Decoder {
         out.advance(fits);
         if (room < 0)
             return room;
-        return present == count ? 0 : badMessage;
+        return present == count ? 0 : PRS_BAD_STREAM;
     }
 
     // `length` bytes from `offset` (negative) bytes back.
@@ -549,7 +544,7 @@ template <class Source, class Sink> struct Decoder {
     {
         const auto distance = static_cast<uint32_t>(-offset);
         if (distance > out.produced())
-            return badMessage;
+            return PRS_BAD_STREAM;
         uint32_t fits = 0;
         const int32_t room = out.room(length, fits);
         out.copyBack(distance, fits);
@@ -652,10 +647,10 @@ int32_t decompressCounted(const uint8_t *src, uint32_t src_len, uint32_t size, u
 int32_t checkMemoryStream(const uint8_t *src, uint32_t src_len)
 {
     if (!src)
-        return badAddress;
+        return PRS_NULL_POINTER;
     if (src_len == 0)
-        return invalidArgument;
-    return src_len < minimumStream ? badMessage : 0;
+        return PRS_ZERO_LENGTH;
+    return src_len < minimumStream ? PRS_BAD_STREAM : 0;
 }
 
 struct FileCloser {
@@ -720,7 +715,7 @@ FILE *openPlainFile(const char *fn)
 extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_t src_len)
 {
     if (!dst)
-        return badAddress;
+        return PRS_NULL_POINTER;
     const int32_t size = prs_decompress_size(src, src_len);
     return size < 0 ? size : decompressCounted(src, src_len, static_cast<uint32_t>(size), dst);
 }
@@ -728,9 +723,9 @@ extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_
 extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_t src_len, uint32_t dst_len)
 {
     if (!src || !dst)
-        return badAddress;
+        return PRS_NULL_POINTER;
     if (dst_len == 0)
-        return invalidArgument;
+        return PRS_ZERO_LENGTH;
     int32_t result = checkMemoryStream(src, src_len);
     if (result == 0) {
         MemorySource in(src, src_len);
@@ -754,7 +749,7 @@ extern "C" int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len)
 extern "C" int32_t prs_decompress_file(const char *fn, uint8_t **dst)
 {
     if (!fn || !dst)
-        return badAddress;
+        return PRS_NULL_POINTER;
     errno = 0;
     std::unique_ptr<FILE, FileCloser> file(openPlainFile(fn));
     if (!file)
@@ -763,7 +758,7 @@ extern "C" int32_t prs_decompress_file(const char *fn, uint8_t **dst)
     if (size < 0)
         return static_cast<int32_t>(size);
     if (size < minimumStream)
-        return badMessage;
+        return PRS_BAD_STREAM;
     FileSource in(file.get(), static_cast<uint32_t>(size));
     return decompressGrowing(in, static_cast<uint32_t>(size), dst);
 }

@@ -2,20 +2,15 @@
 // they load (also after a failure) counts no more entries and samples than
 // the bytes could hold one after another; what loads saves to an image that
 // loads back to the same descriptor.
+#include "FuzzCheck.h"
+#include "ModelFixtures.h"
 #include "descriptorimage.h"
 #include "errorreport.h"
-#include "sampledex.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-bool sameSample(const sampleDetails &a, const sampleDetails &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 bool sameDescriptor(const sampledex &a, const sampledex &b)
 {
@@ -25,7 +20,7 @@ bool sameDescriptor(const sampledex &a, const sampledex &b)
         const auto &x = a.entries()[i];
         const auto &y = b.entries()[i];
         if (std::memcmp(x.fileName, y.fileName, sizeof x.fileName) != 0 ||
-            !std::equal(x.details.begin(), x.details.end(), y.details.begin(), y.details.end(), sameSample))
+            !std::equal(x.details.begin(), x.details.end(), y.details.begin(), y.details.end()))
             return false;
     }
     return true;
@@ -45,20 +40,18 @@ bool withinTheBytes(const sampledex &model, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool quiet = (setErrorReporter([](const std::string &) {}), true);
-    (void)quiet;
+    static const ScopedErrorReporter quiet([](const std::string &) {});
 
     sampledex loaded;
     const bool read = loaded.loadSampledex(data, static_cast<uint32_t>(size)) != 0;
-    if (!withinTheBytes(loaded, size))
-        std::abort();
+    FUZZ_REQUIRE(withinTheBytes(loaded, size));
     if (!read)
         return 0;
 
     const std::vector<uint8_t> image = descriptorimage::write(loaded);
     sampledex reloaded;
-    if (reloaded.loadSampledex(image.data(), static_cast<uint32_t>(image.size())) == 0 ||
-        !sameDescriptor(loaded, reloaded) || descriptorimage::write(reloaded) != image)
-        std::abort();
+    FUZZ_REQUIRE(reloaded.loadSampledex(image.data(), static_cast<uint32_t>(image.size())) != 0);
+    FUZZ_REQUIRE(sameDescriptor(loaded, reloaded));
+    FUZZ_REQUIRE(descriptorimage::write(reloaded) == image);
     return 0;
 }

@@ -1,9 +1,10 @@
 // The PAC walk over any archive ends, and gives ascending 32-byte aligned item
 // starts inside the archive, the first being 0.
+#include "FuzzCheck.h"
 #include "bytecursor.h"
 #include "pacarchive.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -20,11 +21,9 @@ std::vector<uint32_t> walk(std::span<const uint8_t> archive, bool stopAtEmptyIte
 
 void check(const std::vector<uint32_t> &offsets, size_t size)
 {
-    if (offsets.empty() || offsets[0] != 0 || offsets.size() > size / 32 + 1)
-        std::abort();
+    FUZZ_REQUIRE(!offsets.empty() && offsets[0] == 0 && offsets.size() <= size / 32 + 1);
     for (size_t i = 1; i < offsets.size(); ++i)
-        if (offsets[i] <= offsets[i - 1] || offsets[i] % 32 != 0 || offsets[i] >= size)
-            std::abort();
+        FUZZ_REQUIRE(offsets[i] > offsets[i - 1] && offsets[i] % 32 == 0 && offsets[i] < size);
 }
 
 } // namespace
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(all, size);
     check(untilEmpty, size);
     // Stopping at an empty item can only shorten the walk, never change it.
-    if (untilEmpty.size() > all.size() || !std::equal(untilEmpty.begin(), untilEmpty.end(), all.begin()))
-        std::abort();
+    FUZZ_REQUIRE(untilEmpty.size() <= all.size() &&
+                 std::equal(untilEmpty.begin(), untilEmpty.end(), all.begin()));
     return 0;
 }

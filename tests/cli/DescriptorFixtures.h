@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageBytes.h"
 #include "ModelFixtures.h"
 
 // Two entries, one with samples at the edges of their fields' widths, one
@@ -18,12 +19,6 @@ inline void fillSmallDescriptor(sampledex &model)
                      .endLoop = 0}}),
         0);
     model.addSampledex(entryNamed("empty.pac"), 1);
-}
-
-inline uint32_t u32At(const std::vector<uint8_t> &bytes, std::size_t at)
-{
-    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
-           uint32_t(bytes.at(at + 3)) << 24;
 }
 
 // Where the offset fields of an entry's samples stand in a descriptor image.

@@ -25,12 +25,6 @@ std::vector<uint8_t> savedBytes(sampledex &model)
     return readBytes(dir.file("saved.bin"));
 }
 
-uint32_t u32At(const std::vector<uint8_t> &bytes, size_t at)
-{
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
-}
-
 sampledex modelWithSamples(const std::vector<size_t> &sampleCounts)
 {
     sampledex model;

@@ -17,16 +17,14 @@ Bytes text(const std::string &s)
     return Bytes(s.begin(), s.end());
 }
 
-Decoded compressWith(int32_t (*compressor)(const uint8_t *, uint8_t **, uint32_t), const Bytes &input)
+Decoded compressWith(prs::Buffer (*compressor)(std::span<const uint8_t>), const Bytes &input)
 {
-    uint8_t *out = nullptr;
-    const int32_t result = compressor(input.data(), &out, static_cast<uint32_t>(input.size()));
-    return {result, adopt(out, result)};
+    return checkedDecodedOf(compressor(input), expectHolds);
 }
 
 Bytes compress(const Bytes &input)
 {
-    const Decoded compressed = compressWith(prs_compress, input);
+    const Decoded compressed = compressWith(prs::compress, input);
     EXPECT_GT(compressed.result, 0);
     return compressed.bytes;
 }
@@ -87,12 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Archive, AllLiteralsFillTheLargestSize)
 {
     for (const Bytes &input : {text("a"), text("ab"), text("abc"), text("aaaaaaaa"), Bytes(1000, 7)}) {
-        const Decoded archived = compressWith(prs_archive, input);
+        const Decoded archived = compressWith(prs::archive, input);
         EXPECT_EQ(archived.result,
                   static_cast<int32_t>(prs_max_compressed_size(static_cast<uint32_t>(input.size()))));
         expectEveryDecoderGives(archived.bytes, {static_cast<int32_t>(input.size()), input});
     }
-    EXPECT_EQ(compressWith(prs_archive, text("abc")).bytes, compress(text("abc")));
+    EXPECT_EQ(compressWith(prs::archive, text("abc")).bytes, compress(text("abc")));
 }
 
 TEST(MaxCompressedSize, IsTheAllLiteralEncoding)
@@ -100,6 +98,8 @@ TEST(MaxCompressedSize, IsTheAllLiteralEncoding)
     const std::pair<uint32_t, uint32_t> sizes[] = {{0, 3}, {1, 4}, {8, 12}, {100, 115}, {1000, 1128}};
     for (const auto &[length, size] : sizes)
         EXPECT_EQ(prs_max_compressed_size(length), size) << length;
+    EXPECT_EQ(prs_max_compressed_size(PRS_MAX_INPUT), uint32_t{INT32_MAX} - 1)
+        << "the largest input's stream";
     EXPECT_EQ(prs_max_compressed_size(UINT32_MAX), UINT32_MAX) << "saturates instead of wrapping";
 }
 
@@ -108,13 +108,14 @@ TEST(Arguments, CodesInTheirOrder)
     for (auto compressor : {prs_compress, prs_archive}) {
         uint8_t byte = 0;
         uint8_t *out = nullptr;
-        EXPECT_EQ(compressor(nullptr, &out, 1), -14);
-        EXPECT_EQ(compressor(&byte, nullptr, 1), -14);
-        EXPECT_EQ(compressor(nullptr, &out, 0), -14);
-        EXPECT_EQ(compressor(&byte, &out, 0), -22);
+        EXPECT_EQ(compressor(nullptr, &out, 1), PRS_NULL_POINTER);
+        EXPECT_EQ(compressor(&byte, nullptr, 1), PRS_NULL_POINTER);
+        EXPECT_EQ(compressor(nullptr, &out, 0), PRS_NULL_POINTER);
+        EXPECT_EQ(compressor(&byte, &out, 0), PRS_ZERO_LENGTH);
         // A stream that might not fit a signed result is refused before any
         // byte of the input is read.
-        EXPECT_EQ(compressor(&byte, &out, UINT32_MAX), -28);
+        EXPECT_EQ(compressor(&byte, &out, PRS_MAX_INPUT + 1), PRS_NO_SPACE);
+        EXPECT_EQ(compressor(&byte, &out, UINT32_MAX), PRS_NO_SPACE);
         EXPECT_EQ(out, nullptr);
     }
 }

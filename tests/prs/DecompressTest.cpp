@@ -2,6 +2,7 @@
 // form, control bytes that stand after the data of the token that filled the
 // previous one, and every way a stream can be wrong.
 #include "Decoders.h"
+#include "Tokens.h"
 
 #include <chrono>
 #include <climits>
@@ -72,16 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
             "LengthByteFullMeans256", {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}, success(Bytes(257, 'a'))},
         StreamCase{"LengthInWord", {0x15, 0x61, 0xF9, 0xFF, 0x00, 0x00}, success(text("aaaa"))},
         StreamCase{"FarthestShortCopy",
-                   // 256 literals, then a short copy with distance byte 0 (256 back).
                    [] {
-                       Bytes s;
-                       for (int i = 0; i < 256; ++i) {
-                           if (i % 8 == 0)
-                               s.push_back(0xFF);
-                           s.push_back(static_cast<uint8_t>(i));
-                       }
-                       s.insert(s.end(), {0x20, 0x00, 0x00, 0x00}); // bits 0,0,0,0 then 0,1
-                       return s;
+                       StreamBuilder s;
+                       for (int i = 0; i < 256; ++i)
+                           s.literal(static_cast<uint8_t>(i));
+                       return s.shortCopy(2, 256).end();
                    }(),
                    [] {
                        Bytes b;
@@ -93,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }()},
         StreamCase{"EmptyOutput", {0x02, 0x00, 0x00}, success({})},
         StreamCase{"TrailingBytesIgnored", {0x02, 0x00, 0x00, 0xFF, 0xFF}, success({})},
-        StreamCase{"CopyBeforeFirstByte", {0x00, 0xFF, 0x00}, failure(-104)},
+        StreamCase{"CopyBeforeFirstByte", {0x00, 0xFF, 0x00}, failure(PRS_BAD_STREAM)},
         // Long enough for the decoder's fast loop, which checks copies too.
         StreamCase{"CopyBeforeFirstByteInALongStream",
                    [] {
@@ -101,12 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                        s[1] = 0xFF;
                        return s;
                    }(),
-                   failure(-104)},
-        StreamCase{"LongCopyBeforeFirstByte", {0x05, 0x61, 0xF7, 0xFF, 0x00, 0x00}, failure(-104)},
-        StreamCase{"OneByte", {0x02}, failure(-104)}, StreamCase{"TwoBytes", {0x02, 0x00}, failure(-104)},
-        StreamCase{"NoEndMarker", {0x01, 0x61, 0x00}, failure(-104)},
-        StreamCase{"WordCutInHalf", {0x05, 0x61, 0x00}, failure(-104)},
-        StreamCase{"LengthByteMissing", {0x15, 0x61, 0xF8, 0xFF}, failure(-104)}),
+                   failure(PRS_BAD_STREAM)},
+        StreamCase{"LongCopyBeforeFirstByte", {0x05, 0x61, 0xF7, 0xFF, 0x00, 0x00}, failure(PRS_BAD_STREAM)},
+        StreamCase{"OneByte", {0x02}, failure(PRS_BAD_STREAM)},
+        StreamCase{"TwoBytes", {0x02, 0x00}, failure(PRS_BAD_STREAM)},
+        StreamCase{"NoEndMarker", {0x01, 0x61, 0x00}, failure(PRS_BAD_STREAM)},
+        StreamCase{"WordCutInHalf", {0x05, 0x61, 0x00}, failure(PRS_BAD_STREAM)},
+        StreamCase{"LengthByteMissing", {0x15, 0x61, 0xF8, 0xFF}, failure(PRS_BAD_STREAM)}),
     [](const testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
 
 // A stream of literals and copies whose end marker is at its very end.
@@ -117,7 +114,8 @@ TEST(Truncation, EveryCutBeforeTheEndMarkerIsMalformed)
 {
     for (size_t length = 3; length < mixedStream.size(); ++length) {
         SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
-        expectEveryDecoderGives(Bytes(mixedStream.begin(), mixedStream.begin() + length), failure(-104));
+        expectEveryDecoderGives(Bytes(mixedStream.begin(), mixedStream.begin() + length),
+                                failure(PRS_BAD_STREAM));
     }
 }
 
@@ -125,13 +123,13 @@ TEST(Arguments, NullPointersComeFirst)
 {
     uint8_t byte = 0;
     uint8_t *out = nullptr;
-    EXPECT_EQ(prs_decompress_buf(nullptr, &out, 0), -14);
-    EXPECT_EQ(prs_decompress_buf(mixedStream.data(), nullptr, 0), -14);
-    EXPECT_EQ(prs_decompress_buf2(nullptr, &byte, 0, 0), -14);
-    EXPECT_EQ(prs_decompress_buf2(mixedStream.data(), nullptr, 0, 0), -14);
-    EXPECT_EQ(prs_decompress_size(nullptr, 0), -14);
-    EXPECT_EQ(prs_decompress_file(nullptr, &out), -14);
-    EXPECT_EQ(prs_decompress_file("stream.prs", nullptr), -14);
+    EXPECT_EQ(prs_decompress_buf(nullptr, &out, 0), PRS_NULL_POINTER);
+    EXPECT_EQ(prs_decompress_buf(mixedStream.data(), nullptr, 0), PRS_NULL_POINTER);
+    EXPECT_EQ(prs_decompress_buf2(nullptr, &byte, 0, 0), PRS_NULL_POINTER);
+    EXPECT_EQ(prs_decompress_buf2(mixedStream.data(), nullptr, 0, 0), PRS_NULL_POINTER);
+    EXPECT_EQ(prs_decompress_size(nullptr, 0), PRS_NULL_POINTER);
+    EXPECT_EQ(prs_decompress_file(nullptr, &out), PRS_NULL_POINTER);
+    EXPECT_EQ(prs_decompress_file("stream.prs", nullptr), PRS_NULL_POINTER);
     EXPECT_EQ(out, nullptr);
 }
 
@@ -140,17 +138,17 @@ TEST(Arguments, ZeroLengthsBeforeShortStreams)
     uint8_t byte = 0;
     uint8_t *out = nullptr;
     const uint8_t *src = mixedStream.data();
-    EXPECT_EQ(prs_decompress_buf(src, &out, 0), -22);
-    EXPECT_EQ(prs_decompress_buf2(src, &byte, 0, 1), -22);
-    EXPECT_EQ(prs_decompress_buf2(src, &byte, 2, 0), -22);
-    EXPECT_EQ(prs_decompress_size(src, 0), -22);
-    EXPECT_EQ(prs_decompress_buf2(src, &byte, 2, 1), -104);
+    EXPECT_EQ(prs_decompress_buf(src, &out, 0), PRS_ZERO_LENGTH);
+    EXPECT_EQ(prs_decompress_buf2(src, &byte, 0, 1), PRS_ZERO_LENGTH);
+    EXPECT_EQ(prs_decompress_buf2(src, &byte, 2, 0), PRS_ZERO_LENGTH);
+    EXPECT_EQ(prs_decompress_size(src, 0), PRS_ZERO_LENGTH);
+    EXPECT_EQ(prs_decompress_buf2(src, &byte, 2, 1), PRS_BAD_STREAM);
     EXPECT_EQ(out, nullptr);
 }
 
 TEST(Files, EmptyFileIsMalformed)
 {
-    EXPECT_EQ(decodeFile({}).result, -104);
+    EXPECT_EQ(decodeFile({}, expectHolds).result, PRS_BAD_STREAM);
 }
 
 TEST(Files, MissingFileGivesTheSystemError)
@@ -190,33 +188,15 @@ TEST(Files, NamedPipeFailsAtOnce)
 }
 #endif
 
-// Long copies of 256 bytes at distance 1 after one literal: `copies` of them
-// decode to 1 + 256 * copies bytes.
-Bytes runOfCopies(uint32_t copies, uint8_t lastLength = 0xFF)
+// Long copies at distance 1 after one literal, each 256 bytes long but the
+// last, `lastLength`: they decode to 1 + 256 * (copies - 1) + lastLength bytes.
+Bytes runOfCopies(uint32_t copies, uint32_t lastLength = 256)
 {
-    // A control byte is placed when its first bit is needed.
-    Bytes stream;
-    size_t control = 0;
-    int bits = 8;
-    auto putBit = [&](int bit) {
-        if (bits == 8) {
-            control = stream.size();
-            stream.push_back(0);
-            bits = 0;
-        }
-        stream[control] = static_cast<uint8_t>(stream[control] | bit << bits++);
-    };
-    putBit(1);
-    stream.push_back('a');
-    for (uint32_t i = 0; i < copies; ++i) {
-        putBit(0);
-        putBit(1);
-        stream.insert(stream.end(), {0xF8, 0xFF, i + 1 == copies ? lastLength : uint8_t{0xFF}});
-    }
-    putBit(0);
-    putBit(1);
-    stream.insert(stream.end(), {0x00, 0x00});
-    return stream;
+    StreamBuilder stream;
+    stream.literal('a');
+    for (uint32_t i = 1; i < copies; ++i)
+        stream.byteCopy(256, 1);
+    return stream.byteCopy(lastLength, 1).end();
 }
 
 TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
@@ -227,7 +207,7 @@ TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
         Bytes out(capacity + 8, 0xEE);
         EXPECT_EQ(
             prs_decompress_buf2(stream.data(), out.data(), static_cast<uint32_t>(stream.size()), capacity),
-            -28);
+            PRS_NO_SPACE);
         EXPECT_EQ(Bytes(out.begin(), out.begin() + capacity), Bytes(capacity, 'a'));
         EXPECT_EQ(Bytes(out.begin() + capacity, out.end()), Bytes(8, 0xEE)) << "wrote past its buffer";
     }
@@ -254,17 +234,17 @@ TEST(FixedBuffer, BytesAfterTheResultAreLeftAlone)
 
 TEST(FixedBuffer, LiteralThatDoesNotFit)
 {
-    EXPECT_EQ(decodeBuf2({0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{-28, text("ab")}));
+    EXPECT_EQ(decodeBuf2(Bytes{0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{PRS_NO_SPACE, text("ab")}));
 }
 
 TEST(OutputLimit, CountsUpToTheLargestSignedResult)
 {
     // 1 + 256 * 8388607 + 254 = 2^31 - 1 bytes: the largest result that can be
     // counted; one byte more cannot be.
-    const Bytes largest = runOfCopies(8388608, 0xFD);
+    const Bytes largest = runOfCopies(8388608, 254);
     EXPECT_EQ(prs_decompress_size(largest.data(), static_cast<uint32_t>(largest.size())), INT32_MAX);
-    const Bytes tooLarge = runOfCopies(8388608, 0xFE);
-    EXPECT_EQ(prs_decompress_size(tooLarge.data(), static_cast<uint32_t>(tooLarge.size())), -28);
+    const Bytes tooLarge = runOfCopies(8388608, 255);
+    EXPECT_EQ(prs_decompress_size(tooLarge.data(), static_cast<uint32_t>(tooLarge.size())), PRS_NO_SPACE);
 }
 
 TEST(Growth, LongOutputFromShortStream)

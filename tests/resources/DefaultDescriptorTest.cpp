@@ -4,6 +4,7 @@
 #include "sampledex.h"
 
 #include "ErrorCollector.h"
+#include "ImageBytes.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -69,20 +70,6 @@ struct RawEntry {
     std::vector<sampleDetails> samples;
 };
 
-// A file that drifted may point anywhere: reading past its end fails the test instead of reading wild.
-uint8_t byteAt(std::span<const uint8_t> bytes, size_t at)
-{
-    if (at >= bytes.size())
-        throw std::out_of_range("read past the end of the image at " + std::to_string(at));
-    return bytes[at];
-}
-
-uint32_t u32At(std::span<const uint8_t> bytes, size_t at)
-{
-    return uint32_t(byteAt(bytes, at)) | uint32_t(byteAt(bytes, at + 1)) << 8 |
-           uint32_t(byteAt(bytes, at + 2)) << 16 | uint32_t(byteAt(bytes, at + 3)) << 24;
-}
-
 // A count of items of `bytesEach` bytes that the image could hold.
 uint32_t countAt(std::span<const uint8_t> bytes, size_t at, uint64_t bytesEach)
 {
@@ -109,7 +96,7 @@ std::vector<RawEntry> rawEntriesOf(std::span<const uint8_t> image)
             sample.sampleID = u32At(image, at);
             sample.category = byteAt(image, at + 4);
             sample.subID = byteAt(image, at + 5);
-            sample.loop = uint16_t(byteAt(image, at + 6) | byteAt(image, at + 7) << 8);
+            sample.loop = u16At(image, at + 6);
             sample.offset = u32At(image, at + 8);
             sample.startLoop = u32At(image, at + 12);
             sample.endLoop = u32At(image, at + 16);

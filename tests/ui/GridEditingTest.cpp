@@ -1,5 +1,6 @@
 #include "UiTests.h"
 
+#include "ModelFixtures.h"
 #include "UiTestSupport.h"
 
 #include <QHeaderView>
@@ -17,12 +18,6 @@ constexpr sampleDetails first{41, 3, 4, 2, 96, 10, 20}; // loop 2, stored offset
 constexpr sampleDetails second{7, 1, 1, 0, 128, 0, 0};
 constexpr sampleDetails third{8, 2, 0, 1, 160, 5, 6};
 
-bool same(const sampleDetails &a, const sampleDetails &b)
-{
-    return a.sampleID == b.sampleID && a.category == b.category && a.subID == b.subID && a.loop == b.loop &&
-           a.offset == b.offset && a.startLoop == b.startLoop && a.endLoop == b.endLoop;
-}
-
 QString describe(const sampleDetails &s)
 {
     return QString("{%1 %2 %3 %4 %5 %6 %7}")
@@ -36,7 +31,7 @@ QString describe(const sampleDetails &s)
 }
 
 #define COMPARE_SAMPLE(actual, expected)                                                                     \
-    QVERIFY2(same(actual, expected), qPrintable(describe(actual) + " != " + describe(expected)))
+    QVERIFY2((actual) == (expected), qPrintable(describe(actual) + " != " + describe(expected)))
 
 // The text of a message box and whether it is one of the window's own: owned
 // by the window, with the error icon, no title and one OK button.

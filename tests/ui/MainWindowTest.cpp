@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(grid->verticalHeader()->isVisible() || !window.isVisible());
+        window.show();
+        QVERIFY(grid->verticalHeader()->isVisible());
         QCOMPARE(child<QListWidget>(&window, "listBoxFiles")->selectionMode(),
                  QAbstractItemView::SingleSelection);
     }

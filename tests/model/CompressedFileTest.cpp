@@ -3,17 +3,15 @@
 // without a message.
 #include "DescriptorShape.h"
 #include "ErrorCollector.h"
+#include "ModelFixtures.h"
 #include "ReferenceCompressor.h"
 #include "TempDir.h"
 #include "compressedimage.h"
 #include "defaultimage.h"
 #include "descriptorimage.h"
-#include "prs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -28,13 +26,14 @@ protected:
     const std::string binPath = dir.file("descriptor.bin");
 };
 
+Bytes bytesOf(const prs::Buffer &buffer)
+{
+    return Bytes(buffer.bytes().begin(), buffer.bytes().end());
+}
+
 Bytes decompressFile(const std::string &path)
 {
-    uint8_t *out = nullptr;
-    const int32_t length = prs_decompress_file(path.c_str(), &out);
-    Bytes bytes = length > 0 ? Bytes(out, out + length) : Bytes{};
-    std::free(out);
-    return bytes;
+    return bytesOf(prs::decompressFile(path.c_str()));
 }
 
 TEST_F(CompressedFile, SavedAndLoadedBack)
@@ -55,8 +54,7 @@ TEST_F(CompressedFile, SavedAndLoadedBack)
         for (size_t s = 0; s < expected.details.size(); ++s) {
             sampleDetails withoutOffset = expected.details[s];
             withoutOffset.offset = 0; // offsets are never loaded
-            EXPECT_EQ(std::memcmp(&actual.details[s], &withoutOffset, sizeof withoutOffset), 0)
-                << actual.fileName << " sample " << s;
+            EXPECT_EQ(actual.details[s], withoutOffset) << actual.fileName << " sample " << s;
         }
     }
 }
@@ -75,8 +73,7 @@ TEST_F(CompressedFile, IsThePlainImageAsOneStream)
 
 Bytes compressedBytes(const Bytes &image)
 {
-    const compressedimage::CodecBuffer stream = compressedimage::compress(image);
-    return Bytes(stream.bytes().begin(), stream.bytes().end());
+    return bytesOf(compressedimage::compress(image));
 }
 
 // Descriptor images are full of short zero runs and repeated fields: the
