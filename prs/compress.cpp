@@ -59,7 +59,6 @@
 #include "prs.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -203,18 +202,25 @@ struct SearchTables {
 };
 static_assert(sizeof(SearchTables) == 736 * 1024);
 
-// The order of byte values in the trees: bit-reversed, so that values counting
-// up (identifiers, offsets) fall in a spread-out order and do not pile up on
-// one side of a tree. Any order of the byte values keeps the positions that
-// agree with x for a given length side by side, which is all the search
-// relies on.
-constexpr std::array<uint8_t, 256> rankOfByte = [] {
-    std::array<uint8_t, 256> ranks{};
-    for (uint32_t byte = 0; byte < 256; ++byte)
-        for (uint32_t bit = 0; bit < 8; ++bit)
-            ranks[byte] = static_cast<uint8_t>(ranks[byte] | ((byte >> bit) & 1) << (7 - bit));
-    return ranks;
-}();
+// The order of byte values in the trees: by their lowest differing bit (the
+// order of the values bit-reversed), so that values counting up (identifiers,
+// offsets) fall in a spread-out order and do not pile up on one side of a
+// tree; and the lowest differing bit of two 8-byte words lies in their first
+// differing byte, so one comparison of words gives both the agreement and the
+// order. Any order of the byte values keeps the positions that agree with x
+// for a given length side by side, which is all the search relies on.
+inline bool sortsLower(uint64_t bytes, uint64_t others)
+{
+    const uint64_t diff = bytes ^ others;
+    return (bytes & diff & (~diff + 1)) == 0;
+}
+
+// How far two positions agree, and whether the first sorts lower at the
+// byte where they differ (when they do, within the limit asked for).
+struct Comparison {
+    uint32_t length;
+    bool lower;
+};
 
 class MatchFinder {
 public:
@@ -360,7 +366,7 @@ private:
             }
             const uint32_t q = x - distance;
             Node &node = t_.tree[q % ring];
-            const uint32_t n = agreement(x, distance, std::min(lowerAgreement, higherAgreement), limit);
+            const auto [n, lower] = compareAt(x, q, std::min(lowerAgreement, higherAgreement), limit);
             record(found, n, distance);
             if (n == limit) { // x takes q's place: q can never beat x again
                 *lowerSlot = keptLink(x, node.child[0]);
@@ -369,7 +375,6 @@ private:
             }
             // q hangs on x's lower side and the path goes on among the positions above q, or the
             // other way round. Chosen without a branch, since either way is as likely.
-            const bool lower = rankOfByte[src_[q + n]] < rankOfByte[src_[x + n]];
             *(lower ? lowerSlot : higherSlot) = static_cast<uint16_t>(q);
             uint16_t *const onward = &node.child[lower ? 1 : 0];
             distance = static_cast<uint16_t>(x - *onward);
@@ -440,16 +445,28 @@ private:
         return n;
     }
 
+    // How far x and q agree, given that the first `known` bytes do, up to
+    // `limit`, and whether q sorts lower where they differ.
+    Comparison compareAt(uint32_t x, uint32_t q, uint32_t known, uint32_t limit)
+    {
+        if (known + 8 <= limit) { // most differ within the next 8 bytes
+            const uint64_t here = load64(src_ + q + known);
+            const uint64_t there = load64(src_ + x + known);
+            if (here != there)
+                return {known + static_cast<uint32_t>(std::countr_zero(here ^ there)) / 8,
+                        sortsLower(here, there)};
+        }
+        const uint32_t n = agreement(x, x - q, known, limit);
+        return {n, n < limit && sortsLower(src_[q + n], src_[x + n])};
+    }
+
     // The agreement at x with the bytes `distance` back, given that the
-    // first `known` agree, up to `limit`. A short one is measured directly;
-    // a long one comes from the stretch last measured at that distance, or
-    // is measured to its end and kept, so that a long repeat is measured
-    // once per distance and not once per position.
+    // first `known` agree, up to `limit`. A long one comes from the stretch
+    // last measured at that distance, or is measured to its end and kept, so
+    // that a long repeat is measured once per distance and not once per
+    // position.
     uint32_t agreement(uint32_t x, uint32_t distance, uint32_t known, uint32_t limit)
     {
-        if (known + 8 <= limit) // most differ within the next 8 bytes
-            if (const uint64_t diff = load64(src_ + x + known) ^ load64(src_ + x - distance + known))
-                return known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
         if (const uint32_t end = t_.agreementEnd[distance % window]; x < end)
             return std::min(end - x, limit);
         const uint32_t direct = std::min(limit, known + 32);

@@ -171,6 +171,27 @@ void PRS_decompress_buf(benchmark::State &state)
     report(state, input, stream.size(), peak);
 }
 
+// Calls one after another in a plain loop, each freeing what the one before
+// was handed, with no bookkeeping in between: the allocator's state from call
+// to call is then that of a program decoding one file after another, and may
+// differ from the framework's loop above.
+void PRS_decompress_buf_plain_loop(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    const Bytes stream = prsCompress(input.bytes);
+    constexpr int calls = 8;
+    for (auto _ : state)
+        for (int i = 0; i < calls; ++i) {
+            uint8_t *out = nullptr;
+            if (prs_decompress_buf(stream.data(), &out, static_cast<uint32_t>(stream.size())) !=
+                static_cast<int32_t>(input.bytes.size()))
+                state.SkipWithError("prs_decompress_buf did not decode the whole input");
+            std::free(out);
+        }
+    report(state, input, stream.size(), input.bytes.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * calls * input.bytes.size()));
+}
+
 // Into a buffer the caller made once, of the decoded size.
 void PRS_decompress_buf2(benchmark::State &state)
 {
@@ -287,6 +308,7 @@ void everyInput(benchmark::internal::Benchmark *benchmark)
 }
 
 BENCHMARK(PRS_decompress_buf)->Apply(everyInput);
+BENCHMARK(PRS_decompress_buf_plain_loop)->Apply(everyInput);
 BENCHMARK(PRS_decompress_buf2)->Apply(everyInput);
 BENCHMARK(zlib_inflate)->Apply(everyInput);
 BENCHMARK(memcpy_copy)->Apply(everyInput);
