@@ -28,7 +28,8 @@ Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, c
     CLI::App *app = parent.add_subcommand(name, help);
     addOptions(*app, *options);
     app->footer(std::string("Example:\n  ") + example +
-                "\n\nExit status: 0 done, 1 failed (the reason on stderr), 2 bad command line.");
+                "\n\nExit status: 0 done, 1 failed (the reason on stderr), 2 bad command line.\n"
+                "-q/--quiet and --version work here as before the command.");
     return {app, [options, run] { return run(*options); }};
 }
 

@@ -5,6 +5,10 @@
 
 #include <random>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 class CompressedCommandsTest : public ::testing::Test {
@@ -123,6 +127,53 @@ TEST_F(CompressedCommandsTest, DumpThenBuildGivesTheCompressedDefaultBack)
     writeText(dir.file("default.json"), dump.out);
     ASSERT_EQ(runTool({"build", dir.file("default.json"), dir.file("built.prs")}).exitCode, 0);
     EXPECT_EQ(readBytes(dir.file("built.prs")), readBytes(dir.file("default.prs")));
+}
+
+// A PRS stream of one zero byte and `copies` copies of 256 bytes from one
+// byte back: `copies` * 256 + 1 zero bytes from a stream a 85th of that.
+std::vector<uint8_t> runOfZeros(uint32_t copies)
+{
+    std::vector<uint8_t> stream;
+    std::size_t control = 0;
+    int used = 8;
+    const auto bit = [&](int value) {
+        if (used == 8) { // a control byte stands where its first bit is needed
+            control = stream.size();
+            stream.push_back(0);
+            used = 0;
+        }
+        stream[control] |= uint8_t(value << used++);
+    };
+    bit(1);
+    stream.push_back(0);
+    constexpr uint16_t oneBack = (8192 - 1) << 3; // length in the byte that follows
+    for (uint32_t i = 0; i < copies; ++i) {
+        bit(0);
+        bit(1);
+        stream.insert(stream.end(), {uint8_t(oneBack), uint8_t(oneBack >> 8), 255});
+    }
+    bit(0);
+    bit(1);
+    stream.insert(stream.end(), {0, 0});
+    return stream;
+}
+
+// Today's reason, not a guess: the stream is sound, its image does not fit.
+TEST(CompressedMemoryTest, ALoadThatRunsOutOfMemorySaysSo)
+{
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "no address-space limit to run into";
+#else
+    const TempDir dir;
+    writeBytes(dir.file("zeros.prs"), runOfZeros(2'000'000)); // 512 MB of image
+    const RunSetup limited = RunSetup().preparedBy([] {
+        const rlimit limit{256u << 20, 256u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    const ToolRun run = runTool({"info", dir.file("zeros.prs")}, limited);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "sampledex: " + dir.file("zeros.prs") + ": cannot hold it in memory\n");
+#endif
 }
 
 std::vector<uint8_t> randomBytes(std::size_t length, uint32_t seed)
