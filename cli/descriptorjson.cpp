@@ -147,7 +147,8 @@ std::string excerpt(std::string_view text, std::size_t longest = 40)
 // short: "parse error at line 1, column 9: syntax error ...; last read: '...'".
 std::string parserMessage(const std::string &what)
 {
-    std::string message = what.substr(what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2);
+    const std::size_t name = what.find("] ");
+    std::string message = name == std::string::npos ? what : what.substr(name + 2);
     constexpr std::string_view lastRead = "; last read: '";
     if (const std::size_t at = message.find(lastRead); at != std::string::npos) {
         const std::size_t start = at + lastRead.size();

@@ -131,7 +131,7 @@ TEST_F(CompressedCommandsTest, DumpThenBuildGivesTheCompressedDefaultBack)
 
 // A PRS stream of one zero byte and `copies` copies of 256 bytes from one
 // byte back: `copies` * 256 + 1 zero bytes from a stream a 85th of that.
-std::vector<uint8_t> runOfZeros(uint32_t copies)
+[[maybe_unused]] std::vector<uint8_t> runOfZeros(uint32_t copies)
 {
     std::vector<uint8_t> stream;
     std::size_t control = 0;
