@@ -523,7 +523,7 @@ void SampledexDialog::toolStripButtonRemove_Click()
     if (listBoxFiles->count() > 0)
         selectIndex(std::min(index, listBoxFiles->count() - 1));
     else
-        dataGridViewDetails->setRowCount(0);
+        dataGridViewDetails->showSamples({});
 }
 
 // A text put into the box from the descriptor is not stored again: its 8-bit
@@ -756,7 +756,7 @@ QListWidgetItem *SampledexDialog::takeListItem(int index)
 void SampledexDialog::emptyViews()
 {
     listBoxFiles->clear();
-    dataGridViewDetails->setRowCount(0);
+    dataGridViewDetails->showSamples({});
 }
 
 void SampledexDialog::loadFile(const QString &path, bool compressed)

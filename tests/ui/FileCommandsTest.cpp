@@ -418,16 +418,21 @@ private slots:
     // previous rows were scrolled to.
     void aNewlyShownEntryStartsAtTheTopLeft_data()
     {
-        QTest::addColumn<bool>("byImport");
-        QTest::newRow("another entry selected") << false;
-        QTest::newRow("an entry made from a PAC") << true;
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("firstRow"); // -1 for an emptied grid
+        QTest::newRow("another entry selected") << "select" << 0;
+        QTest::newRow("an entry made from a PAC") << "import" << 0;
+        QTest::newRow("the grid emptied by a failed open") << "failed open" << -1;
     }
 
     void aNewlyShownEntryStartsAtTheTopLeft()
     {
-        QFETCH(bool, byImport);
+        QFETCH(QString, then);
+        QFETCH(int, firstRow);
         QTemporaryDir dir;
         writeFile(dir.filePath("boss01.pac"), pacArchive(std::vector<uint32_t>(60, 10)));
+        writeFile(dir.filePath("junk.bin"), "not a descriptor");
+        ErrorCollector errors;
         SampledexDialog window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -439,13 +444,15 @@ private slots:
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
         grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
 
-        if (byImport)
+        if (then == "import")
             import(window, dir.filePath("boss01.pac"));
+        else if (then == "failed open")
+            open(window, dir.filePath("junk.bin"), BIN);
         else
             list->setCurrentRow(int(listTexts(window).indexOf("ancient.pac")));
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
         QCOMPARE(grid->horizontalScrollBar()->value(), 0);
-        QTRY_COMPARE(grid->rowAt(0), 0);
+        QTRY_COMPARE(grid->rowAt(0), firstRow);
     }
 
     void createFromPacIntoAnEmptyList()
