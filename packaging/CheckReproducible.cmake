@@ -1,27 +1,39 @@
-# Builds the packages a second time from nothing, in a fresh build folder and
-# under a group-writable umask, and compares them byte for byte with the
-# packages of the first build.
+# Builds the packages a second time from nothing, as from a fresh checkout of
+# the commit: from a copy of the sources whose files all carry another time,
+# in another folder and under a group-writable umask. Then compares them byte
+# for byte with the packages of the first build.
 #
-# Takes SOURCE_DIR, REBUILD_DIR, GENERATOR, SETTINGS (the first build's
+# Takes SOURCE_DIR, GIT, REBUILD_DIR, GENERATOR, SETTINGS (the first build's
 # settings as -D options) and DEBS (the first build's packages).
 function(run_with_group_umask)
   execute_process(COMMAND sh -c "umask 0002 && exec \"$@\"" sh ${ARGV} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
+# The copy has no history to date the packages by; they take the commit's time.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%ct OUTPUT_VARIABLE commitTime
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(ENV{SOURCE_DATE_EPOCH} ${commitTime})
+endif()
+
 file(REMOVE_RECURSE ${REBUILD_DIR})
-run_with_group_umask(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${REBUILD_DIR} -G ${GENERATOR} ${SETTINGS}
+set(sources ${REBUILD_DIR}/source)
+set(build ${REBUILD_DIR}/build)
+file(COPY ${SOURCE_DIR}/ DESTINATION ${sources} PATTERN .git EXCLUDE PATTERN build EXCLUDE)
+execute_process(COMMAND find ${sources} -exec touch --date=2001-02-03T04:05:06Z {} + COMMAND_ERROR_IS_FATAL ANY)
+run_with_group_umask(${CMAKE_COMMAND} -S ${sources} -B ${build} -G ${GENERATOR} ${SETTINGS}
                      -DSAMPLEDEX_BUILD_TESTS=OFF -DSAMPLEDEX_BUILD_BENCH=OFF)
-run_with_group_umask(${CMAKE_COMMAND} --build ${REBUILD_DIR} --target deb --parallel 8)
+run_with_group_umask(${CMAKE_COMMAND} --build ${build} --target deb --parallel 8)
 
 set(different "")
 foreach(deb IN LISTS DEBS)
   get_filename_component(name ${deb} NAME)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${deb} ${REBUILD_DIR}/${name} RESULT_VARIABLE result)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${deb} ${build}/${name} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     list(APPEND different ${name})
   endif()
 endforeach()
 if(different)
-  message(FATAL_ERROR "Two builds of one commit gave different ${different}; the second is in ${REBUILD_DIR}")
+  message(FATAL_ERROR "Two builds of one commit gave different ${different}; the second is in ${build}")
 endif()
 file(REMOVE_RECURSE ${REBUILD_DIR})

@@ -92,7 +92,8 @@ foreach(variable CMAKE_BUILD_TYPE CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_C_FL
 endforeach()
 list(JOIN settings "$<SEMICOLON>" settingList)
 add_test(NAME packaging.deb_packages_reproducible
-         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DREBUILD_DIR=${CMAKE_CURRENT_BINARY_DIR}/rebuild
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DGIT=${GIT_EXECUTABLE}
+                 -DREBUILD_DIR=${CMAKE_CURRENT_BINARY_DIR}/rebuild
                  -DGENERATOR=${CMAKE_GENERATOR} "-DSETTINGS=${settingList}" -DDEBS=${debList}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckReproducible.cmake)
 set_tests_properties(packaging.deb_packages_reproducible PROPERTIES FIXTURES_REQUIRED debianPackages TIMEOUT 900)
