@@ -31,11 +31,13 @@ FileResult checkPlain(const struct stat &status, FileFailure failure)
     return {};
 }
 
-// Opens `path` when it is a plain file. The type is checked before the open,
-// so that no device is ever opened, and again on what was opened, which
-// cannot wait on a pipe that took the file's place in between.
-int openPlain(const char *path, int access, FileResult &result, FileFailure failure)
+// Opens `path` for reading when it is a plain file; CannotOpen otherwise.
+// The type is checked before the open, so that no device is ever opened, and
+// again on what was opened, which cannot wait on a pipe that took the file's
+// place in between.
+int openPlain(const char *path, FileResult &result)
 {
+    constexpr FileFailure failure = FileFailure::CannotOpen;
     struct stat status {};
     if (stat(path, &status) != 0)
         result = systemFailure(failure);
@@ -43,7 +45,7 @@ int openPlain(const char *path, int access, FileResult &result, FileFailure fail
         result = checkPlain(status, failure);
     if (!result)
         return -1;
-    const int descriptor = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         result = systemFailure(failure);
     else if (fstat(descriptor, &status) != 0)
@@ -86,7 +88,7 @@ namespace platform {
 FileResult openForReading(const char *path, File &file)
 {
     FileResult result;
-    const int descriptor = openPlain(path, O_RDONLY, result, FileFailure::CannotOpen);
+    const int descriptor = openPlain(path, result);
     if (!result)
         return result;
     if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0)
@@ -103,16 +105,15 @@ FileResult inspectTarget(const std::filesystem::path &target, Original &original
     struct stat status {};
     if (stat(target.c_str(), &status) != 0)
         return errno == ENOENT ? FileResult{} : systemFailure(FileFailure::CannotCreate);
-    // Opening it for writing, without changing it, tells whether writing it
-    // in place would be allowed.
-    FileResult result;
-    const int descriptor = openPlain(target.c_str(), O_WRONLY, result, FileFailure::CannotCreate);
-    if (descriptor < 0)
-        return result;
-    if (fstat(descriptor, &status) == 0)
-        original = {true, status.st_mode & 07777, status.st_uid, status.st_gid};
-    close(descriptor);
-    return original.exists ? result : systemFailure(FileFailure::CannotCreate);
+    if (FileResult unfit = checkPlain(status, FileFailure::CannotCreate); !unfit)
+        return unfit;
+    // Whether writing it in place would be allowed, asked of the system with
+    // the same rights an open for writing would use, without the open (which
+    // those who watch the file would see as a write).
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return systemFailure(FileFailure::CannotCreate);
+    original = {true, status.st_mode & 07777, status.st_uid, status.st_gid};
+    return {};
 }
 
 unsigned long currentProcess()
@@ -205,7 +206,7 @@ EditLock::EditLock(const char *path)
     // longer names guards nothing, so the one that waited for it tries again.
     for (;;) {
         FileResult opened;
-        descriptor_ = openPlain(path, O_RDONLY, opened, FileFailure::CannotOpen);
+        descriptor_ = openPlain(path, opened);
         if (descriptor_ < 0)
             return;
         struct stat locked {
