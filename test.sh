@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: the release
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a bounded time. Exits non-zero on any failure.
+# the core and the tool built for Windows with their tests run under Wine (and
+# the Windows ZIP made), then each fuzz target for a bounded time. Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake --workflow --preset release
 cmake --workflow --preset asan
+cmake --workflow --preset windows
 cmake --workflow --preset fuzz
 
 ./scripts/run-fuzzers build/fuzz "${FUZZ_SECONDS:-30}"

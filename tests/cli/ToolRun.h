@@ -6,16 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // What one run of the tool left behind.
@@ -37,7 +32,7 @@ inline std::string textOf(const std::string &path)
 struct RunSetup {
     std::string input;             // written to its standard input, a pipe
     int outFd = -1;                // its standard output when not -1, instead of a file
-    std::function<void()> inChild; // runs in the child before the tool starts
+    std::function<void()> inChild; // runs in the child before the tool starts (POSIX only)
 
     RunSetup &fed(std::string text)
     {
@@ -56,55 +51,21 @@ struct RunSetup {
     }
 };
 
-// Writes all of `text` to the descriptor, then closes it.
-inline void feed(int fd, const std::string &text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        const ssize_t written = write(fd, text.data() + at, text.size() - at);
-        if (written <= 0)
-            break;
-        at += static_cast<std::size_t>(written);
-    }
-    close(fd);
-}
-
 // Runs the built tool with `args`, its standard input a pipe fed with
-// `setup.input`, its standard output and error going to files, and waits for it.
+// `setup.input`, its standard output and error going to the files `outPath`
+// and `errPath` (or as `setup` says), and waits for it: its exit code, or -1
+// when it did not exit normally. Each system starts processes its own way:
+// ToolRunPosix.cpp and ToolRunWindows.cpp.
+int runToolInto(const std::vector<std::string> &args, const RunSetup &setup, const std::string &outPath,
+                const std::string &errPath);
+
+// Runs the built tool and collects what it wrote.
 inline ToolRun runTool(const std::vector<std::string> &args, const RunSetup &setup = {})
 {
     const TempDir capture;
     const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-    std::vector<char *> argv{const_cast<char *>(SAMPLEDEX_TOOL)};
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    int input[2];
-    if (pipe(input) != 0)
-        return {};
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(input[0], 0);
-        dup2(setup.outFd != -1 ? setup.outFd : out, 1);
-        dup2(err, 2);
-        close(input[1]);
-        if (setup.inChild)
-            setup.inChild();
-        execv(SAMPLEDEX_TOOL, argv.data());
-        _exit(127);
-    }
-    close(input[0]);
-    close(out);
-    close(err);
-    signal(SIGPIPE, SIG_IGN); // the tool may stop reading before the end
-    std::thread feeder(feed, input[1], setup.input);
     ToolRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    feeder.join();
+    run.exitCode = runToolInto(args, setup, outPath, errPath);
     run.out = textOf(outPath);
     run.err = textOf(errPath);
     return run;

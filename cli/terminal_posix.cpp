@@ -1,31 +1,17 @@
 #include "terminal.h"
 
 #include <sys/stat.h>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 namespace terminal {
 
 bool isTerminal(std::FILE *stream)
 {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
     return isatty(fileno(stream)) != 0;
-#endif
 }
 
-void useBinary([[maybe_unused]] std::FILE *stream)
-{
-#ifdef _WIN32
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
-}
+// Streams carry bytes as they are here already.
+void useBinary(std::FILE *) {}
 
 std::optional<uint64_t> plainFileSize(std::FILE *stream)
 {

@@ -1,0 +1,39 @@
+#include "system.h"
+
+#include <memory>
+#include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
+
+namespace {
+
+std::string utf8(const wchar_t *text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    bytes.pop_back(); // the terminating NUL
+    return bytes;
+}
+
+struct LocalFreer {
+    void operator()(wchar_t **arguments) const { LocalFree(arguments); }
+};
+
+} // namespace
+
+// The narrow arguments hold the system's code page, which cannot hold every
+// file name; the wide command line can.
+std::vector<std::string> commandLineArguments(int argc, char **argv)
+{
+    int count = 0;
+    const std::unique_ptr<wchar_t *, LocalFreer> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!wide)
+        return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.push_back(utf8(wide.get()[i]));
+    return arguments;
+}
