@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace fileio {
 namespace {
@@ -67,6 +68,22 @@ std::optional<unsigned long> temporaryProcess(const std::string &name)
     return process;
 }
 
+// The file's name when it is all ASCII, as the names of our temporary files
+// are; empty otherwise. Any other name, in whatever form the system keeps it,
+// is no temporary of ours.
+std::string asciiName(const fs::path &path)
+{
+    const fs::path file = path.filename();
+    std::string name;
+    for (const fs::path::value_type c : file.native()) {
+        const auto code = static_cast<std::make_unsigned_t<fs::path::value_type>>(c);
+        if (code == 0 || code >= 0x80)
+            return {};
+        name += static_cast<char>(code);
+    }
+    return name;
+}
+
 // A save ended by a signal no program can catch leaves its temporary file;
 // the next save into the folder removes those whose process is gone.
 void removeStaleTemporaries(const fs::path &folder)
@@ -74,7 +91,7 @@ void removeStaleTemporaries(const fs::path &folder)
     std::error_code error;
     fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        const auto process = temporaryProcess(entry->path().filename().string());
+        const auto process = temporaryProcess(asciiName(entry->path()));
         std::error_code ignored;
         if (process && fs::is_regular_file(entry->symlink_status(ignored)) &&
             *process != platform::currentProcess() && platform::processIsGone(*process))
@@ -159,7 +176,7 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
 
 FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
 {
-    fs::path target(path ? path : "");
+    fs::path target = platform::pathOf(path ? path : "");
     if (FileResult followed = followLinks(target); !followed)
         return followed;
     platform::Original original;
@@ -221,7 +238,7 @@ void Temporary::forget()
 FileResult Temporary::create(const fs::path &folder)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = temporaryPath(folder, currentProcess()).string();
+        path_ = nameOf(temporaryPath(folder, currentProcess()));
         // Known to the signal handler before it exists, so that no moment
         // passes with the file there and nobody to remove it.
         slot_ = claimSlot(path_.c_str());

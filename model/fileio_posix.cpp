@@ -85,6 +85,16 @@ mode_t currentUmask()
 
 namespace platform {
 
+std::filesystem::path pathOf(const char *path)
+{
+    return path;
+}
+
+std::string nameOf(const std::filesystem::path &path)
+{
+    return path.string();
+}
+
 FileResult openForReading(const char *path, File &file)
 {
     FileResult result;

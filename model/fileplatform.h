@@ -14,6 +14,13 @@
 
 namespace fileio::platform {
 
+// The file a path of the model's callers names: the system's bytes on POSIX;
+// UTF-8 on Windows, where it becomes the system's wide form (a path that is
+// not valid UTF-8 is taken in the system's code page, as Windows itself
+// would). nameOf gives a path back in the callers' form.
+std::filesystem::path pathOf(const char *path);
+std::string nameOf(const std::filesystem::path &path);
+
 // Opens `path` for reading when it is a plain file, without ever waiting on a
 // named pipe or touching a device; see fileio::openForReading.
 FileResult openForReading(const char *path, File &file);

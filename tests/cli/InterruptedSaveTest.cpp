@@ -8,8 +8,11 @@
 #include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
