@@ -3,6 +3,7 @@
 #include "descriptorimage.h"
 #include "fileio.h"
 #include "progress.h"
+#include "system.h"
 #include "terminal.h"
 
 #include <algorithm>
@@ -126,9 +127,10 @@ InputFile openInput(const std::string &path)
         terminal::useBinary(stdin);
         return InputFile(stdin);
     }
-    InputFile file(std::fopen(path.c_str(), "rb"));
+    InputFile file(openFile(path, "rb"));
+    // A folder has no bytes to read.
     if (!file)
-        printFailure(inputName(path), "cannot open: " + systemReason());
+        printFailure(inputName(path), (errno == EISDIR ? "cannot read: " : "cannot open: ") + systemReason());
     return file;
 }
 

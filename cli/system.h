@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,3 +9,8 @@
 // has its own: system_posix.cpp and system_windows.cpp; terminal.h holds what
 // the tool asks of the system about its streams).
 std::vector<std::string> commandLineArguments(int argc, char **argv);
+
+// Opens the file at `path`, a name in the form above, as std::fopen does. A
+// folder fails with EISDIR on every system (POSIX opens it, then fails to
+// read it; Windows refuses to open it).
+std::FILE *openFile(const std::string &path, const char *mode);

@@ -1,5 +1,6 @@
 #include "system.h"
 
+#include <cerrno>
 #include <memory>
 #include <windows.h>
 
@@ -16,6 +17,14 @@ std::string utf8(const wchar_t *text)
     WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
     bytes.pop_back(); // the terminating NUL
     return bytes;
+}
+
+std::wstring wide(const std::string &utf8)
+{
+    std::wstring text(utf8.size(), L'\0');
+    text.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 struct LocalFreer {
@@ -36,4 +45,15 @@ std::vector<std::string> commandLineArguments(int argc, char **argv)
     for (int i = 0; i < count; ++i)
         arguments.push_back(utf8(wide.get()[i]));
     return arguments;
+}
+
+std::FILE *openFile(const std::string &path, const char *mode)
+{
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return _wfopen(name.c_str(), wide(mode).c_str());
 }

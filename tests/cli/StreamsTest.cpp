@@ -5,8 +5,11 @@
 
 #ifndef _WIN32
 #include <cstdio>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #endif
 
 // Standard input and output, named pipes, /dev/stdin and process
@@ -17,9 +20,6 @@ class StreamsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#ifdef _WIN32
-        GTEST_SKIP() << "named pipes, /dev/stdin and terminals are POSIX here";
-#endif
         sampledex model;
         fillSmallDescriptor(model);
         writeDescriptor(small, model);
@@ -28,10 +28,7 @@ protected:
         ASSERT_NE(summary, "");
     }
 
-    std::string bytesOf(const std::string &path) const
-    {
-        return bytesText(readBytes(path));
-    }
+    std::string bytesOf(const std::string &path) const { return bytesText(readBytes(path)); }
 
     TempDir dir;
     const std::string small = dir.file("small.bin");
@@ -41,8 +38,13 @@ protected:
 
 TEST_F(StreamsTest, StandardInputIsReadByEveryName)
 {
+#ifdef _WIN32
+    const std::vector<std::string> names{"-"}; // Windows has no /dev/stdin
+#else
+    const std::vector<std::string> names{"-", "/dev/stdin"};
+#endif
     for (const std::string &file : {small, packed})
-        for (const char *name : {"-", "/dev/stdin"}) {
+        for (const std::string &name : names) {
             const ToolRun run = runTool({"info", name}, RunSetup().fed(bytesOf(file)));
             EXPECT_EQ(run.exitCode, 0) << name << run.err;
             EXPECT_EQ(run.out, summary) << name << " " << file;
@@ -51,6 +53,9 @@ TEST_F(StreamsTest, StandardInputIsReadByEveryName)
 
 TEST_F(StreamsTest, ANamedPipeIsReadToItsEnd)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes among the files of a folder";
+#else
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
@@ -66,11 +71,15 @@ TEST_F(StreamsTest, ANamedPipeIsReadToItsEnd)
         EXPECT_EQ(run.exitCode, 0) << read.args[0] << run.err;
     }
     EXPECT_EQ(bytesOf(dir.file("built.bin")), bytesOf(small));
+#endif
 }
 
 // A process substitution is a pipe from a child process, named /dev/fd/N.
 TEST_F(StreamsTest, AProcessSubstitutionIsRead)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "process substitution is a POSIX shell's";
+#else
     if (std::system("bash -c true") != 0)
         GTEST_SKIP() << "no bash to substitute a process";
     const std::string command =
@@ -82,6 +91,7 @@ TEST_F(StreamsTest, AProcessSubstitutionIsRead)
         out += static_cast<char>(c);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(out, summary);
+#endif
 }
 
 // Each output named "-" goes to standard output, as the file would hold it.
@@ -115,6 +125,9 @@ TEST_F(StreamsTest, StandardOutputGetsTheFile)
 // Binary data on a terminal would only garble it; text is shown.
 TEST_F(StreamsTest, BinaryOutputIsRefusedOnATerminal)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "pseudo-terminals are POSIX; Windows consoles are not files to open";
+#else
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
         GTEST_SKIP() << "no pseudo-terminal";
@@ -132,6 +145,7 @@ TEST_F(StreamsTest, BinaryOutputIsRefusedOnATerminal)
     EXPECT_EQ(runTool({"info", small}, RunSetup().writingTo(screen)).exitCode, 0);
     close(screen);
     close(terminal);
+#endif
 }
 
 } // namespace
