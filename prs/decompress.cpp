@@ -365,6 +365,16 @@ public:
             ::copyBack(out, distance, count);
     }
 
+    // For the fast loop, as BoundedSink's; bytes written past a token's own
+    // are overwritten by later ones or cut off by the final shrink.
+    uint32_t room() const { return capacity_ - produced_; }
+    bool roomFor(uint32_t count) const { return room() >= count; }
+    static void putLiterals(uint8_t *out, const uint8_t *from, uint32_t) { move<8>(out, from); }
+    static void putCopy(uint8_t *out, uint32_t distance, uint32_t count)
+    {
+        copyBackInWideSteps(out, distance, count);
+    }
+
 private:
     uint8_t *buffer_ = nullptr;
     uint32_t capacity_ = 0;
@@ -712,12 +722,24 @@ FILE *openPlainFile(const char *fn)
 
 } // namespace
 
+// A short stream decodes straight into a buffer that grows, which costs
+// little while it is small. A longer one is counted first and decoded into one
+// buffer of exactly its size: growing a large buffer costs copies and fresh
+// pages, and a buffer larger than its result leaves the allocator unable to
+// reuse it for the next one of the same size.
 extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_t src_len)
 {
+    constexpr uint32_t countedFrom = 256 * 1024;
     if (!dst)
         return PRS_NULL_POINTER;
-    const int32_t size = prs_decompress_size(src, src_len);
-    return size < 0 ? size : decompressCounted(src, src_len, static_cast<uint32_t>(size), dst);
+    int32_t result = checkMemoryStream(src, src_len);
+    if (result == 0 && src_len < countedFrom) {
+        MemorySource in(src, src_len);
+        result = decompressGrowing(in, src_len, dst);
+    } else if (result == 0 && (result = prs_decompress_size(src, src_len)) >= 0) {
+        result = decompressCounted(src, src_len, static_cast<uint32_t>(result), dst);
+    }
+    return result;
 }
 
 extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_t src_len, uint32_t dst_len)

@@ -185,6 +185,21 @@ TEST(LongRun, CopiesOf256FromTheFarthestAllowedCandidate)
     EXPECT_EQ(p, length);
 }
 
+// Streams of a quarter MiB or more are counted before they are decoded, into a
+// buffer of exactly their size; shorter ones go into one that grows.
+TEST(LongStream, DecodesThroughEveryEntryPoint)
+{
+    std::mt19937 generator(3);
+    Bytes input(400000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = i % 1000 < 700 ? static_cast<uint8_t>(generator()) : input[i - 700];
+    const Bytes stream = compressAndCheckRoundTrip(input);
+    ASSERT_GE(stream.size(), 256u * 1024);
+    for (const size_t cut : {stream.size() - 3, stream.size() / 2})
+        expectEveryDecoderGives(Bytes(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(cut)),
+                                {-104, {}});
+}
+
 // ---- The fast search against the plain one --------------------------------
 
 void expectSameAsReference(const Bytes &input, const std::string &what)
