@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <thread>
@@ -143,6 +145,49 @@ TEST_F(StreamsTest, BinaryOutputIsRefusedOnATerminal)
                            "(redirect it or name a file)\n");
     }
     EXPECT_EQ(runTool({"info", small}, RunSetup().writingTo(screen)).exitCode, 0);
+    close(screen);
+    close(terminal);
+#endif
+}
+
+// Work that takes over a second tells a person at a terminal what it does,
+// then erases the line; nothing with -q. Here reading a document waits two
+// seconds for its writer.
+TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes and pseudo-terminals are POSIX";
+#else
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        GTEST_SKIP() << "no pseudo-terminal";
+    const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(screen, 0);
+    const std::string fifo = dir.file("slow.json"), json = runTool({"dump", small}).out;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool quiet : {false, true}) {
+        std::thread writer([&] {
+            std::ofstream out(fifo, std::ios::binary);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            out << json;
+        });
+        std::vector<std::string> args{"build", fifo, dir.file("built.bin")};
+        if (quiet)
+            args.push_back("-q");
+        const ToolRun run = runTool(args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
+        writer.join();
+        EXPECT_EQ(run.exitCode, 0);
+        std::string shown;
+        char chunk[4096];
+        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
+            shown.append(chunk, std::size_t(got));
+        if (quiet) {
+            EXPECT_EQ(shown, "");
+        } else {
+            EXPECT_EQ(shown.rfind("\rsampledex: reading " + fifo + "... 1 s", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+        }
+    }
     close(screen);
     close(terminal);
 #endif
