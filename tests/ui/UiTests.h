@@ -12,5 +12,6 @@ std::unique_ptr<QObject> makeGridEditingTest();
 std::unique_ptr<QObject> makeFileCommandsTest();
 std::unique_ptr<QObject> makeRowCheckTest();
 std::unique_ptr<QObject> makeSettingsTest();
+std::unique_ptr<QObject> makeFileDialogsTest();
 std::unique_ptr<QObject> makeUndoTest();
 std::unique_ptr<QObject> makeOpenFromOutsideTest();

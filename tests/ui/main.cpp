@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
         {"FileCommandsTest", makeFileCommandsTest},
         {"RowCheckTest", makeRowCheckTest},
         {"SettingsTest", makeSettingsTest},
+        {"FileDialogsTest", makeFileDialogsTest},
         {"UndoTest", makeUndoTest},
         {"OpenFromOutsideTest", makeOpenFromOutsideTest},
     };
