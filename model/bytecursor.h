@@ -4,6 +4,10 @@
 #include <span>
 #include <stdexcept>
 
+// The model's little-endian fields: every count, offset and sample field of a
+// descriptor image and a PAC header.
+namespace bytecursor {
+
 inline uint32_t loadU32(const uint8_t *at)
 {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
@@ -44,3 +48,5 @@ inline void putU32(uint8_t *at, uint32_t value)
     at[2] = uint8_t(value >> 16);
     at[3] = uint8_t(value >> 24);
 }
+
+} // namespace bytecursor

@@ -47,7 +47,7 @@ uint64_t entryBytes(uint32_t sampleCount)
 // points into it.
 sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, uint64_t &budget)
 {
-    ByteCursor cursor(image, offset);
+    bytecursor::ByteCursor cursor(image, offset);
     const uint32_t sampleCount = cursor.u32();
     sampleDescription entry;
     const std::string name = fieldText(cursor.take(nameField), nameField - 1);
@@ -93,7 +93,7 @@ bool mayBeImage(std::span<const uint8_t> head)
 
 uint32_t read(std::span<const uint8_t> image, sampledex &model)
 {
-    ByteCursor header(image);
+    bytecursor::ByteCursor header(image);
     if (!mayBeImage(header.take(magicSize)))
         throw std::runtime_error("Invalid file format");
     const uint32_t count = header.u32();
@@ -104,7 +104,7 @@ uint32_t read(std::span<const uint8_t> image, sampledex &model)
     model.reserveEntries(std::min<uint64_t>(count, budget / entryBytes(0)));
     uint64_t end = headerSize;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = ByteCursor(image, headerSize + 4ull * i).u32();
+        const uint32_t offset = bytecursor::ByteCursor(image, headerSize + 4ull * i).u32();
         sampleDescription entry = readRecord(image, offset, budget);
         end = uint64_t(offset) + recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;
         model.addSampledex(std::move(entry), UINT32_MAX);
@@ -121,15 +121,15 @@ std::vector<uint8_t> write(const sampledex &model)
     const auto &entries = model.entries();
     std::vector<uint8_t> image(static_cast<size_t>(length));
     std::memcpy(image.data(), magic, sizeof magic);
-    putU32(&image[4], static_cast<uint32_t>(entries.size()));
+    bytecursor::putU32(&image[4], static_cast<uint32_t>(entries.size()));
     const std::string &description = model.descriptionText();
     std::memcpy(&image[8], description.data(), std::min<size_t>(description.size(), descriptionField));
 
     size_t record = static_cast<size_t>(firstRecordOffset(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto &entry = entries[i];
-        putU32(&image[headerSize + 4 * i], static_cast<uint32_t>(record));
-        putU32(&image[record], static_cast<uint32_t>(entry.details.size()));
+        bytecursor::putU32(&image[headerSize + 4 * i], static_cast<uint32_t>(record));
+        bytecursor::putU32(&image[record], static_cast<uint32_t>(entry.details.size()));
         std::memcpy(&image[record + 4], entry.fileName, strnlen(entry.fileName, nameField));
         record += recordHeaderSize;
         if (!entry.details.empty())

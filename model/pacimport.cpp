@@ -23,7 +23,7 @@ std::vector<uint32_t> archiveOffsets(const char *path, bool stopAtEmptyItem)
         if (!fileio::seekTo(file.get(), position) ||
             std::fread(header, 1, sizeof header, file.get()) != sizeof header)
             return std::nullopt;
-        return loadU32(header + pacarchive::lengthField);
+        return bytecursor::loadU32(header + pacarchive::lengthField);
     };
     return pacarchive::itemOffsets(uint64_t(size), stopAtEmptyItem, readLength);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-sampledex::sampledex() : description("New Sampledex") {}
+sampledex::sampledex() : description(newDescription) {}
 
 sampledex::~sampledex() = default;
 

@@ -35,6 +35,9 @@ struct sampleDescription {
 // reportError (errorreport.h).
 class sampledex {
 public:
+    // The description of a descriptor made from nothing.
+    static constexpr const char *newDescription = "New Sampledex";
+
     sampledex();
     ~sampledex();
 

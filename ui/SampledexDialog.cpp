@@ -35,6 +35,11 @@
 
 namespace {
 
+// The characters the name box hands to toolStripTextBox1_KeyPress for Return
+// and Escape.
+constexpr QChar carriageReturn = u'\r';
+constexpr QChar escape = u'\x1b';
+
 // The 8-bit form of a typed name, at most 31 bytes. Qt's 8-bit encoding is
 // UTF-8 here, so the cut backs off to the start of a character instead of
 // splitting it.
@@ -420,9 +425,9 @@ bool SampledexDialog::filterAddFileNameEvent(QEvent *event)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        history->record("Add PAC", [this] { toolStripTextBox1_KeyPress(QChar(13)); });
+        history->record("Add PAC", [this] { toolStripTextBox1_KeyPress(carriageReturn); });
     else if (key == Qt::Key_Escape)
-        toolStripTextBox1_KeyPress(QChar(27));
+        toolStripTextBox1_KeyPress(escape);
     else
         return false;
     return true;
@@ -440,8 +445,8 @@ void SampledexDialog::newToolStripMenuItem_Click()
     descriptor->clearSampledex();
     emptyViews();
     setWindowTitle(programName);
-    descriptor->setDescription("New Sampledex");
-    setDescriptionBox("New Sampledex");
+    descriptor->setDescription(sampledex::newDescription);
+    setDescriptionBox(sampledex::newDescription);
 }
 
 void SampledexDialog::openToolStripMenuItem1_Click()
@@ -494,13 +499,13 @@ void SampledexDialog::toolStripButtonAdd_Click()
 
 void SampledexDialog::toolStripTextBox1_KeyPress(QChar typed)
 {
-    if (typed == QChar(27)) {
+    if (typed == escape) {
         toolStripTextBoxAddFileName->clear();
         contextMenuStripAdd->close();
         return;
     }
     const QString name = toolStripTextBoxAddFileName->text();
-    if (typed != QChar(13) || name.isEmpty())
+    if (typed != carriageReturn || name.isEmpty())
         return;
     contextMenuStripAdd->close();
     sampleDescription entry;

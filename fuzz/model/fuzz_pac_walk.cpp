@@ -11,12 +11,12 @@ namespace {
 
 std::vector<uint32_t> walk(std::span<const uint8_t> archive, bool stopAtEmptyItem)
 {
-    return pacarchive::itemOffsets(archive.size(), stopAtEmptyItem,
-                                   [archive](uint64_t position) -> std::optional<uint32_t> {
-                                       if (position + pacarchive::headerSize > archive.size())
-                                           return std::nullopt;
-                                       return loadU32(archive.data() + position + pacarchive::lengthField);
-                                   });
+    return pacarchive::itemOffsets(
+        archive.size(), stopAtEmptyItem, [archive](uint64_t position) -> std::optional<uint32_t> {
+            if (position + pacarchive::headerSize > archive.size())
+                return std::nullopt;
+            return bytecursor::loadU32(archive.data() + position + pacarchive::lengthField);
+        });
 }
 
 void check(const std::vector<uint32_t> &offsets, size_t size)

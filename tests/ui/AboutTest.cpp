@@ -55,7 +55,7 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("author") << "labelAuthor"
-                                << "labelAuthorName" << SAMPLEDEX_AUTHOR_TEXT;
+                                << "labelAuthorName" << SAMPLEDEX_AUTHOR;
         QTest::newRow("URL") << "labelURL"
                              << "linkLabelURL" << QString();
         QTest::newRow("release") << "labelRelease"
