@@ -307,13 +307,10 @@ struct Grown {
     int32_t status;
 };
 
-// Doubles a full buffer, up to the output limit. On failure the old buffer
+// Reallocates a full buffer to `larger` bytes. On failure the old buffer
 // stays as it was, for its owner to release. Rare, so kept out of the loop.
-[[gnu::noinline, gnu::cold]] Grown grow(uint8_t *buffer, uint32_t capacity)
+[[gnu::noinline, gnu::cold]] Grown grow(uint8_t *buffer, uint32_t capacity, uint32_t larger)
 {
-    if (capacity >= outputLimit)
-        return {buffer, capacity, PRS_NO_SPACE};
-    const uint32_t larger = std::min<uint32_t>(capacity * 2, outputLimit);
     errno = 0;
     auto *grown = static_cast<uint8_t *>(std::realloc(buffer, size_t{larger} + slack));
     if (!grown)
@@ -326,8 +323,10 @@ struct Grown {
 // where the next byte goes (null when bytes are only counted).
 
 // A heap buffer that starts at twice the compressed length and doubles when
-// full. A plain value, so that the decoding loop can keep it in registers;
-// decompressGrowing owns the buffer it points to.
+// full; when the compressed bytes are in memory, a buffer of a MiB or more
+// grows instead once, to the decoded size, counted then. A plain value, so
+// that the decoding loop can keep it in registers; decompressGrowing owns
+// the buffer it points to.
 class GrowingSink {
 public:
     int32_t allocate(uint32_t compressedLength)
@@ -336,6 +335,13 @@ public:
         errno = 0;
         buffer_ = static_cast<uint8_t *>(std::malloc(size_t{capacity_} + slack));
         return buffer_ ? 0 : systemError(ENOMEM);
+    }
+
+    // The compressed bytes, to count when the buffer has grown large.
+    void countFrom(const uint8_t *src, uint32_t length)
+    {
+        countFrom_ = src;
+        countLength_ = length;
     }
 
     uint8_t *buffer() const { return buffer_; }
@@ -347,7 +353,9 @@ public:
     {
         int32_t status = 0;
         while (status == 0 && capacity_ - produced_ < wanted) {
-            const Grown grown = grow(buffer_, capacity_);
+            const int64_t larger = nextCapacity();
+            const Grown grown = larger < 0 ? Grown{buffer_, capacity_, static_cast<int32_t>(larger)}
+                                           : grow(buffer_, capacity_, static_cast<uint32_t>(larger));
             buffer_ = grown.buffer;
             capacity_ = grown.capacity;
             status = grown.status;
@@ -376,9 +384,28 @@ public:
     }
 
 private:
+    static constexpr uint32_t countedFrom = 1 << 20;
+
+    // The size to grow to, or a negative code: twice the capacity, or once
+    // the decoded size when it can be counted.
+    int64_t nextCapacity()
+    {
+        if (countFrom_ && capacity_ >= countedFrom) {
+            const int32_t size = prs_decompress_size(countFrom_, countLength_);
+            countFrom_ = nullptr;
+            if (size < 0 || static_cast<uint32_t>(size) > capacity_)
+                return size;
+        }
+        if (capacity_ >= outputLimit)
+            return PRS_NO_SPACE;
+        return std::min<uint32_t>(capacity_ * 2, outputLimit);
+    }
+
     uint8_t *buffer_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t produced_ = 0;
+    const uint8_t *countFrom_ = nullptr;
+    uint32_t countLength_ = 0;
 };
 
 // Room in a fixed space: what does not fit is "no space", after the bytes
@@ -619,9 +646,13 @@ struct FreeDeleter {
 // Decodes into a growing buffer and hands it out on success, shrunk to the
 // decoded size (or as it is, when shrinking fails). An empty result still
 // hands out a buffer, so the caller always has one to free.
-template <class Source> int32_t decompressGrowing(Source &in, uint32_t compressedLength, uint8_t **dst)
+template <class Source>
+int32_t decompressGrowing(Source &in, uint32_t compressedLength, uint8_t **dst,
+                          const uint8_t *inMemory = nullptr)
 {
     GrowingSink out;
+    if (inMemory)
+        out.countFrom(inMemory, compressedLength);
     int32_t result = out.allocate(compressedLength);
     if (result == 0)
         result = do_decompress(in, out);
@@ -723,10 +754,11 @@ FILE *openPlainFile(const char *fn)
 } // namespace
 
 // A short stream decodes straight into a buffer that grows, which costs
-// little while it is small. A longer one is counted first and decoded into one
-// buffer of exactly its size: growing a large buffer costs copies and fresh
-// pages, and a buffer larger than its result leaves the allocator unable to
-// reuse it for the next one of the same size.
+// little while it is small (and which is counted once it is not). A longer
+// one is counted first and decoded into one buffer of exactly its size:
+// growing a large buffer costs copies and fresh pages, and a buffer larger
+// than its result leaves the allocator unable to reuse it for the next one of
+// the same size.
 extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_t src_len)
 {
     constexpr uint32_t countedFrom = 256 * 1024;
@@ -735,7 +767,7 @@ extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_
     int32_t result = checkMemoryStream(src, src_len);
     if (result == 0 && src_len < countedFrom) {
         MemorySource in(src, src_len);
-        result = decompressGrowing(in, src_len, dst);
+        result = decompressGrowing(in, src_len, dst, src);
     } else if (result == 0 && (result = prs_decompress_size(src, src_len)) >= 0) {
         result = decompressCounted(src, src_len, static_cast<uint32_t>(result), dst);
     }

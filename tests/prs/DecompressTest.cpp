@@ -237,6 +237,15 @@ TEST(FixedBuffer, LiteralThatDoesNotFit)
     EXPECT_EQ(decodeBuf2(Bytes{0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{PRS_NO_SPACE, text("ab")}));
 }
 
+// A short stream that decodes to megabytes: its growing buffer, once large,
+// is grown once to the counted size; a stream cut short is still malformed.
+TEST(LongOutput, FromAShortStream)
+{
+    const Bytes stream = runOfCopies(10000);
+    expectEveryDecoderGives(stream, success(Bytes(1 + 256 * 10000, 'a')));
+    expectEveryDecoderGives(Bytes(stream.begin(), stream.end() - 1), failure(-104));
+}
+
 TEST(OutputLimit, CountsUpToTheLargestSignedResult)
 {
     // 1 + 256 * 8388607 + 254 = 2^31 - 1 bytes: the largest result that can be
