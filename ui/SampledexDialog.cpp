@@ -707,10 +707,11 @@ ViewState SampledexDialog::viewState() const
 }
 
 // After Undo or Redo: the views show the descriptor again as they did when the
-// step was taken, and the keyboard stays where it was.
+// step was taken, and the keyboard stays where it was (the window's own focus
+// child, which it keeps also while another window is active).
 void SampledexDialog::showState(const ViewState &state)
 {
-    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const QPointer<QWidget> focused = focusWidget();
     displayFiles();
     if (state.entry >= 0)
         selectIndex(state.entry);

@@ -3,6 +3,7 @@
 #include "SampledexDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -103,6 +105,12 @@ inline ModalAnswer::Answer chooseFile(const QString &path, int filterIndex = 0)
             QTest::keyClick(types, Qt::Key_Down);
         while (types->currentIndex() > filterIndex)
             QTest::keyClick(types, Qt::Key_Up);
+        // The dialog is made once and keeps the file chosen last selected in
+        // its list; a typed name goes with it until the folder is read, so
+        // the stale selection goes first.
+        for (auto *view : dialog->findChildren<QAbstractItemView *>())
+            if (view->selectionModel())
+                view->selectionModel()->clearSelection();
         dialog->findChild<QLineEdit *>("fileNameEdit")->setText(path);
         if (dialog->acceptMode() == QFileDialog::AcceptSave || QFileInfo(path).isFile())
             static_cast<QDialog *>(dialog)->accept();

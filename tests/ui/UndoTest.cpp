@@ -219,7 +219,8 @@ private slots:
         QTest::keySequence(box, undoKey);
         QCOMPARE(descriptionBox(f.window), "Cave and boss sounds");
         QCOMPARE(f.undo()->text(), "Undo Create from PAC");
-        QVERIFY(box->hasFocus());
+        // The window's step leaves the typing where it was: the box keeps focus.
+        QCOMPARE(f.window.focusWidget(), box);
         QTest::keySequence(box, QKeySequence::keyBindings(QKeySequence::Redo).first());
         QCOMPARE(descriptionBox(f.window), "Cave and boss sounds!!");
     }
