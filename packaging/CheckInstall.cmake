@@ -1,5 +1,5 @@
 # Installs the build into a fresh staging prefix and checks that every file the
-# install rules name is there.
+# install rules name is there; with EXACT, that nothing else is.
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE} OUTPUT_QUIET
                 RESULT_VARIABLE result)
@@ -11,4 +11,13 @@ foreach(path IN LISTS INSTALLED)
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+if(EXACT)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
+  set(expected ${INSTALLED})
+  list(SORT found)
+  list(SORT expected)
+  if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "installed ${found}, not just ${expected}")
+  endif()
+endif()
 file(REMOVE_RECURSE ${STAGE})

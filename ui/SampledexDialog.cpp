@@ -40,6 +40,14 @@ namespace {
 constexpr QChar carriageReturn = u'\r';
 constexpr QChar escape = u'\x1b';
 
+// A file's path as the model takes it: UTF-8 on every system (the model opens
+// it in the system's wide form on Windows, whose 8-bit code page cannot hold
+// every name).
+QByteArray modelPath(const QString &path)
+{
+    return path.toUtf8();
+}
+
 // The 8-bit form of a typed name, at most 31 bytes. Qt's 8-bit encoding is
 // UTF-8 here, so the cut backs off to the start of a character instead of
 // splitting it.
@@ -466,7 +474,7 @@ void SampledexDialog::saveToolStripMenuItem_Click()
     if (saveFileDialogSampledex->exec() != QDialog::Accepted)
         return;
     const QString path = saveFileDialogSampledex->selectedFiles().value(0);
-    descriptor->saveSampledex(path.toLocal8Bit().constData(), firstFilterChosen(saveFileDialogSampledex));
+    descriptor->saveSampledex(modelPath(path).constData(), firstFilterChosen(saveFileDialogSampledex));
 }
 
 void SampledexDialog::generateDefaultToolStripMenuItem_Click()
@@ -667,7 +675,7 @@ void SampledexDialog::toolStripButtonCreateFromPac_Click()
         return;
     const QString path = openFileDialogImport->selectedFiles().value(0);
     const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles->count();
-    if (descriptor->importSampledex(path.toLocal8Bit().constData(),
+    if (descriptor->importSampledex(modelPath(path).constData(),
                                     QFileInfo(path).fileName().toLocal8Bit().constData(),
                                     uint32_t(position))) {
         listBoxFiles->insertItem(position, shownName(descriptor->entries()[size_t(position)]));
@@ -767,7 +775,7 @@ void SampledexDialog::emptyViews()
 
 void SampledexDialog::loadFile(const QString &path, bool compressed)
 {
-    if (descriptor->loadSampledex(path.toLocal8Bit().constData(), compressed))
+    if (descriptor->loadSampledex(modelPath(path).constData(), compressed))
         showAfterLoad(QFileInfo(path).fileName());
     else
         resetAfterFailedLoad();

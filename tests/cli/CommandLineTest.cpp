@@ -190,6 +190,21 @@ TEST(CommandLineTest, EachHelpShowsAnExampleAndTheExitStatus)
     }
 }
 
+// Names are passed on as the system gives them (in their wide form on
+// Windows), whatever their letters.
+TEST(CommandLineTest, NamesBeyondAsciiReachTheirFiles)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / std::filesystem::path(u8"d\u00e9faut \u65e5\u672c.bin");
+    const std::u8string utf8 = file.u8string();
+    const std::string path(utf8.begin(), utf8.end());
+    ASSERT_EQ(runTool({"default", path}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    const ToolRun run = runTool({"info", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out, "");
+}
+
 // The system's reason reaches the user; run as an unprivileged user, since
 // root may read and write anything.
 TEST(CommandLineTest, APermissionDenialSaysSo)
