@@ -195,11 +195,13 @@ TEST(DescriptorFile, SavesUnderTheLongestFileName)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-#ifndef _WIN32
 // A write that runs out of room (here: the process's file size limit) must be
 // reported and must leave the existing file exactly as it was.
 TEST(DescriptorFile, FailedWriteLeavesTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit for a process to run into";
+#else
     ErrorCollector errors;
     TempDir dir;
     const std::string path = dir.file("kept.bin");
@@ -223,8 +225,8 @@ TEST(DescriptorFile, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(result.message(), "cannot write: File too large");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-}
 #endif
+}
 
 TEST(DescriptorFile, LoadReplacesThePreviousContent)
 {
@@ -380,12 +382,14 @@ TEST(DescriptorFile, TableOfOneRecordRepeatedIsRefusedWithinTheImagesSize)
     EXPECT_EQ(model.getPacCount(), int32_t(image.size() / 40)) << "the entries an image of its size holds";
 }
 
-#ifndef _WIN32
 // A file that does not begin as a descriptor image is refused from its first
 // bytes, however long it is: here a sparse file of 3 GiB, which is neither
 // read nor held (the process's peak memory hardly moves).
 TEST(DescriptorFile, WrongMagicIsRefusedBeforeTheRestIsRead)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with POSIX getrusage on a sparse file";
+#else
     TempDir dir;
     const std::string path = dir.file("sparse.bin");
     writeBytes(path, {'N', 'O', 'P', 'E'});
@@ -398,8 +402,8 @@ TEST(DescriptorFile, WrongMagicIsRefusedBeforeTheRestIsRead)
     getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(errors.messages, std::vector<std::string>{invalidFormat});
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
-}
 #endif
+}
 
 TEST(DescriptorFile, SilentFailuresShowNothing)
 {

@@ -167,12 +167,14 @@ TEST(Files, FolderGivesTheSystemError)
     EXPECT_EQ(out, nullptr);
 }
 
-#ifndef _WIN32
 // A named pipe has no length to read to; nobody writes to this one, so a
 // call that waited in the open would wait for ever. Should it wait, opening
 // the pipe's other end lets it go and the test fails instead of hanging.
 TEST(Files, NamedPipeFailsAtOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes among the files of a folder";
+#else
     TempDir dir;
     const std::string pipe = dir.file("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -185,8 +187,8 @@ TEST(Files, NamedPipeFailsAtOnce)
     }
     EXPECT_EQ(decoded.get(), -ESPIPE);
     EXPECT_EQ(out, nullptr);
-}
 #endif
+}
 
 // Long copies at distance 1 after one literal, each 256 bytes long but the
 // last, `lastLength`: they decode to 1 + 256 * (copies - 1) + lastLength bytes.
