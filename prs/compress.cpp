@@ -347,12 +347,24 @@ private:
     // position agreeing that far.
     Descent descend(uint32_t x)
     {
-        const uint32_t limit = std::min(longestCopy, length_ - x);
-        const uint16_t empty = emptyLink(x);
         uint32_t &root = t_.root[tripleHash(x)];
-        uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
+        const uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
         root = x + 1;
         Node &self = t_.tree[x % ring];
+        if (distance > window) { // an empty tree, as in data that does not repeat
+            self.child[0] = self.child[1] = emptyLink(x);
+            return {};
+        }
+        return walk(x, distance, self);
+    }
+
+    // The walk down a tree that has a position in the window, `distance`
+    // back; kept apart, so that the common case of an empty tree stays small
+    // where it is inlined.
+    [[gnu::noinline]] Descent walk(uint32_t x, uint32_t distance, Node &self)
+    {
+        const uint32_t limit = std::min(longestCopy, length_ - x);
+        const uint16_t empty = emptyLink(x);
         uint16_t *lowerSlot = &self.child[0]; // where the next position sorting lower goes
         uint16_t *higherSlot = &self.child[1];
         uint32_t lowerAgreement = 0; // with the nearest lower and higher so far
