@@ -259,11 +259,11 @@ void SampledexDialog::buildEditMenu()
     editToolStripMenuItem->setObjectName("editToolStripMenuItem");
     menuBar()->insertMenu(helpToolStripMenuItem->menuAction(), editToolStripMenuItem);
     QUndoStack &steps = history->stack();
-    for (QAction *action : {steps.createUndoAction(editToolStripMenuItem, "Undo"),
-                            steps.createRedoAction(editToolStripMenuItem, "Redo")})
-        editToolStripMenuItem->addAction(action);
-    editToolStripMenuItem->actions()[0]->setObjectName("undoToolStripMenuItem");
-    editToolStripMenuItem->actions()[1]->setObjectName("redoToolStripMenuItem");
+    undoToolStripMenuItem = steps.createUndoAction(editToolStripMenuItem, "Undo");
+    undoToolStripMenuItem->setObjectName("undoToolStripMenuItem");
+    redoToolStripMenuItem = steps.createRedoAction(editToolStripMenuItem, "Redo");
+    redoToolStripMenuItem->setObjectName("redoToolStripMenuItem");
+    editToolStripMenuItem->addActions({undoToolStripMenuItem, redoToolStripMenuItem});
     // A shortcut acts on Save as it stands; it follows the descriptor, since
     // the menu's own refresh comes only with a press on File.
     connect(&steps, &QUndoStack::indexChanged, this, &SampledexDialog::fileToolStripMenuItem_MouseDown);
@@ -272,12 +272,9 @@ void SampledexDialog::buildEditMenu()
 void SampledexDialog::addShortcuts()
 {
     const std::initializer_list<std::pair<QAction *, QKeySequence::StandardKey>> shortcuts{
-        {newToolStripMenuItem, QKeySequence::New},
-        {openToolStripMenuItem, QKeySequence::Open},
-        {saveToolStripMenuItem, QKeySequence::Save},
-        {exitToolStripMenuItem, QKeySequence::Quit},
-        {editToolStripMenuItem->actions()[0], QKeySequence::Undo},
-        {editToolStripMenuItem->actions()[1], QKeySequence::Redo}};
+        {newToolStripMenuItem, QKeySequence::New},   {openToolStripMenuItem, QKeySequence::Open},
+        {saveToolStripMenuItem, QKeySequence::Save}, {exitToolStripMenuItem, QKeySequence::Quit},
+        {undoToolStripMenuItem, QKeySequence::Undo}, {redoToolStripMenuItem, QKeySequence::Redo}};
     for (const auto &[action, key] : shortcuts)
         action->setShortcuts(key);
 }
@@ -357,9 +354,8 @@ bool SampledexDialog::filterDescriptionEvent(QEvent *event)
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    const QList<QAction *> steps = editToolStripMenuItem->actions();
-    QAction *action = key->matches(QKeySequence::Undo)   ? steps[0]
-                      : key->matches(QKeySequence::Redo) ? steps[1]
+    QAction *action = key->matches(QKeySequence::Undo)   ? undoToolStripMenuItem
+                      : key->matches(QKeySequence::Redo) ? redoToolStripMenuItem
                                                          : nullptr;
     if (!action)
         return false;

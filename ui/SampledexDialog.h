@@ -122,6 +122,8 @@ private:
     QAction *generateDefaultToolStripMenuItem = nullptr;
     QAction *exitToolStripMenuItem = nullptr;
     QMenu *editToolStripMenuItem = nullptr;
+    QAction *undoToolStripMenuItem = nullptr;
+    QAction *redoToolStripMenuItem = nullptr;
     QMenu *helpToolStripMenuItem = nullptr;
     QAction *aboutToolStripMenuItem = nullptr;
 
