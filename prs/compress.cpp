@@ -292,10 +292,7 @@ private:
             return false;
         root = x + 1;
         t_.lastPair[pairAt(x)] = x + 1;
-        const Node &replaced = t_.tree[(x - period) % ring];
-        Node &node = t_.tree[x % ring];
-        node.child[0] = keptLink(x, replaced.child[0]);
-        node.child[1] = keptLink(x, replaced.child[1]);
+        takePlace(x, x - period);
         joinSame(x, period);
         return true;
     }
@@ -307,10 +304,7 @@ private:
         const uint32_t last = to - 1;
         t_.lastPair[pairAt(from)] = last + 1;
         t_.root[tripleHash(from)] = last + 1;
-        const Node &replaced = t_.tree[(from - 1) % ring];
-        Node &node = t_.tree[last % ring];
-        node.child[0] = keptLink(last, replaced.child[0]);
-        node.child[1] = keptLink(last, replaced.child[1]);
+        takePlace(last, from - 1);
         for (uint32_t x = from; x < to; ++x)
             t_.nextSame[(x - 1) % ring] = x;
         t_.farthestSame[last % ring] = farthestSameFrom(t_.farthestSame[(from - 1) % ring], last);
@@ -398,6 +392,16 @@ private:
     }
 
     static uint16_t emptyLink(uint32_t x) { return static_cast<uint16_t>(x - (window + 1)); }
+
+    // x takes the place of `replaced` in its tree: the subtrees below it
+    // become x's, as far as they are still in the window.
+    void takePlace(uint32_t x, uint32_t replaced)
+    {
+        const Node &old = t_.tree[replaced % ring];
+        Node &node = t_.tree[x % ring];
+        node.child[0] = keptLink(x, old.child[0]);
+        node.child[1] = keptLink(x, old.child[1]);
+    }
 
     // A link that x takes over, or empty once it has left the window.
     static uint16_t keptLink(uint32_t x, uint16_t link)
