@@ -54,9 +54,9 @@ bool binaryOutputAllowed(const std::string &path)
     return false;
 }
 
+// main has put the standard streams in binary mode already.
 FileResult writeToStandardOutput(std::span<const uint8_t> bytes)
 {
-    terminal::useBinary(stdout);
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
         return {};
     return {FileFailure::CannotWrite, systemReason()};
@@ -123,10 +123,8 @@ void FileCloser::operator()(std::FILE *file) const
 
 InputFile openInput(const std::string &path)
 {
-    if (isStandard(path)) {
-        terminal::useBinary(stdin);
+    if (isStandard(path))
         return InputFile(stdin);
-    }
     InputFile file(openFile(path, "rb"));
     // A folder has no bytes to read.
     if (!file)
