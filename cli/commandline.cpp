@@ -38,13 +38,20 @@ Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, c
 constexpr const char *inputHelp = " (- for standard input)";
 constexpr const char *outputHelp = " (- for standard output)";
 
-void addFormFlags(CLI::App &command, std::optional<Form> &form, const char *what)
+// --prs and --plain, of which one at most: `set` takes the form named.
+void addFormFlags(CLI::App &command, const std::function<void(Form)> &set, const char *what)
 {
     CLI::Option *prs = command.add_flag_callback(
-        "--prs", [&form] { form = Form::Compressed; }, std::string(what) + " PRS-compressed");
+        "--prs", [set] { set(Form::Compressed); }, std::string(what) + " PRS-compressed");
     CLI::Option *plain = command.add_flag_callback(
-        "--plain", [&form] { form = Form::Plain; }, std::string(what) + " plain");
+        "--plain", [set] { set(Form::Plain); }, std::string(what) + " plain");
     prs->excludes(plain);
+}
+
+void addFormFlags(CLI::App &command, std::optional<Form> &form, const char *what)
+{
+    addFormFlags(
+        command, [&form](Form named) { form = named; }, what);
 }
 
 void addFormOption(CLI::App &command, const char *name, std::optional<Form> &form, const char *help)
@@ -98,12 +105,8 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
                                : std::string();
         });
     command.add_option("PAC", options.archives, "PAC archives, imported in order")->required();
-    CLI::Option *prs = command.add_flag_callback(
-        "--prs", [&options] { options.from = options.to = Form::Compressed; },
-        "Read and save it PRS-compressed");
-    CLI::Option *plain = command.add_flag_callback(
-        "--plain", [&options] { options.from = options.to = Form::Plain; }, "Read and save it plain");
-    prs->excludes(plain);
+    addFormFlags(
+        command, [&options](Form named) { options.from = options.to = named; }, "Read and save it");
     addFormOption(command, "--from", options.from, "bin or prs (default: by the content)");
     addFormOption(command, "--to", options.to, "bin or prs (default: the form read)");
     command.add_option("--at", options.at, "Position of the first new entry (default: the end)");
