@@ -23,13 +23,13 @@ FileResult decompress(std::span<const uint8_t> file, std::optional<prs::Buffer> 
 prs::Buffer compress(std::span<const uint8_t> image)
 {
     prs::Buffer stream = prs::compress(image);
+    if (stream.result() >= 0)
+        return stream;
     const std::string failure =
         "The descriptor could not be compressed (PRS error " + std::to_string(stream.result()) + ")";
     if (stream.result() == PRS_NO_SPACE)
         throw TooLarge(failure);
-    if (stream.result() < 0)
-        throw std::runtime_error(failure);
-    return stream;
+    throw std::runtime_error(failure);
 }
 
 } // namespace compressedimage
