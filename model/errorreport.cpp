@@ -12,13 +12,13 @@ ErrorReporter &currentReporter()
     return reporter;
 }
 
-std::string textOf(const std::exception &error)
+} // namespace
+
+std::string errorText(const std::exception &error)
 {
     std::string text = error.what();
     return text.empty() ? "Unknown exception" : text;
 }
-
-} // namespace
 
 ErrorReporter setErrorReporter(ErrorReporter reporter)
 {
@@ -49,7 +49,7 @@ bool runReportingErrors(const std::string &prefix, const std::function<void()> &
         operation();
         return true;
     } catch (const std::exception &error) {
-        reportError(prefix + textOf(error));
+        reportError(prefix + errorText(error));
     } catch (...) {
         reportError(prefix + "Unknown exception");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,9 @@ private:
 
 // Shows one whole message, such as "Error loading file: Invalid file format".
 void reportError(const std::string &text);
+
+// The error's text, or "Unknown exception" when it has none.
+std::string errorText(const std::exception &error);
 
 // Runs `operation`; when it throws, reports `prefix` followed by the error's
 // text ("Unknown exception" when there is none) and returns false.

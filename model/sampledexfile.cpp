@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string textOf(const std::exception &error)
-{
-    const std::string text = error.what();
-    return text.empty() ? "Unknown exception" : text;
-}
-
 // The descriptor image of a file: the file's bytes, or what they decode to.
 struct FileImage {
     std::vector<uint8_t> file;
@@ -67,9 +61,9 @@ FileResult parseImage(std::span<const uint8_t> bytes, sampledex &model, uint32_t
         end = descriptorimage::read(bytes, model);
         return {};
     } catch (const std::bad_alloc &error) {
-        return {FileFailure::OutOfMemory, textOf(error)};
+        return {FileFailure::OutOfMemory, errorText(error)};
     } catch (const std::exception &error) {
-        return {FileFailure::Invalid, textOf(error)};
+        return {FileFailure::Invalid, errorText(error)};
     }
 }
 
@@ -119,13 +113,13 @@ FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_
             stream.emplace(compressedimage::compress(image));
         return {};
     } catch (const compressedimage::TooLarge &error) {
-        return {FileFailure::TooLargeToCompress, textOf(error)};
+        return {FileFailure::TooLargeToCompress, errorText(error)};
     } catch (const std::bad_alloc &error) {
-        return {FileFailure::OutOfMemory, textOf(error)};
+        return {FileFailure::OutOfMemory, errorText(error)};
     } catch (const std::runtime_error &error) {
         // The writer fails only beyond 32 bits, the compressor only when
         // memory runs out.
-        return {compressed ? FileFailure::OutOfMemory : FileFailure::Invalid, textOf(error)};
+        return {compressed ? FileFailure::OutOfMemory : FileFailure::Invalid, errorText(error)};
     }
 }
 
