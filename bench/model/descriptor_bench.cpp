@@ -2,6 +2,7 @@
 // the same bytes in the same run; and the peak memory of loading a file, an
 // honest one and one crafted to make the model as large as it can.
 #include "LargeDescriptor.h"
+#include "bytecursor.h"
 #include "descriptorimage.h"
 
 #include <benchmark/benchmark.h>
@@ -111,12 +112,12 @@ private:
 std::vector<uint8_t> manyOffsetsImage()
 {
     constexpr uint32_t count = 10'000'000;
-    std::vector<uint8_t> image(48 + 4 * size_t(count) + descriptorimage::recordHeaderSize, 0);
+    constexpr uint32_t record = descriptorimage::headerSize + 4 * count;
+    std::vector<uint8_t> image(record + descriptorimage::recordHeaderSize, 0);
     std::memcpy(image.data(), "SDEX", 4);
-    const uint32_t record = 48 + 4 * count;
-    std::memcpy(&image[4], &count, 4);
+    bytecursor::putU32(&image[4], count);
     for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(&image[48 + 4 * size_t(i)], &record, 4);
+        bytecursor::putU32(&image[descriptorimage::headerSize + 4 * size_t(i)], record);
     return image;
 }
 
