@@ -22,14 +22,21 @@ string(STRIP "${licenseText}" licenseText)
 string(REPLACE "\n\n" "\n.\n" licenseText "${licenseText}")
 string(REPLACE "\n" "\n " licenseText " ${licenseText}")
 set(debianDir ${CMAKE_CURRENT_BINARY_DIR}/debian)
-configure_file(copyright.in ${debianDir}/copyright @ONLY)
+# The tool is built with other projects' code compiled in (the header-only
+# CLI11 and nlohmann/json), so its copyright carries their notices too.
+set(embeddedNotices_sampledex sampledex.embedded)
 configure_file(changelog.in ${debianDir}/changelog @ONLY)
 execute_process(COMMAND ${GZIP} -9nc ${debianDir}/changelog OUTPUT_FILE ${debianDir}/changelog.gz
                 COMMAND_ERROR_IS_FATAL ANY)
 
 foreach(package IN LISTS packages)
-  install(FILES ${debianDir}/copyright ${debianDir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
-          COMPONENT ${package})
+  set(embeddedLibraries "")
+  if(DEFINED embeddedNotices_${package})
+    file(READ ${embeddedNotices_${package}} embeddedLibraries)
+  endif()
+  configure_file(copyright.in ${debianDir}/${package}/copyright @ONLY)
+  install(FILES ${debianDir}/${package}/copyright ${debianDir}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
   file(READ ${package}.description description)
   string(STRIP "${description}" description)
   configure_file(control.in ${debianDir}/${package}.control @ONLY)
