@@ -7,6 +7,7 @@
 #include "prs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -616,6 +617,18 @@ template <class Ops> int32_t decodeLongCopy(Ops &ops)
     return length < 0 ? length : ops.copy(offset, static_cast<uint32_t>(length));
 }
 
+// One token, or a run of literals: 0 after it, 1 at the end marker, or the
+// first negative code of an operation.
+template <class Ops> int32_t decodeToken(Ops &ops)
+{
+    int32_t bit = ops.bit();
+    if (bit == 1)
+        return ops.literal();
+    if (bit == 0 && (bit = ops.bit()) == 1)
+        return decodeLongCopy(ops);
+    return bit < 0 ? bit : decodeShortCopy(ops);
+}
+
 // Decodes tokens until the end marker; returns the decoded size or the first
 // negative code of an operation.
 template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
@@ -626,13 +639,7 @@ template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
         if constexpr (std::is_same_v<Source, MemorySource>)
             if ((status = ops.in.decodeWhileRoomy(ops.out)) != 0)
                 break;
-        int32_t bit = ops.bit();
-        if (bit == 1)
-            status = ops.literal();
-        else if (bit == 0 && (bit = ops.bit()) == 1)
-            status = decodeLongCopy(ops);
-        else
-            status = bit < 0 ? bit : decodeShortCopy(ops);
+        status = decodeToken(ops);
     }
     in = ops.in;
     out = ops.out;
@@ -789,15 +796,205 @@ extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_
     return result;
 }
 
+namespace {
+
+// ---- Counting -------------------------------------------------------------
+//
+// The size alone is counted a control byte at a time. The data bytes after a
+// control byte belong, in order, to the tokens whose last bit is in it (a
+// token whose bits straddle two control bytes has its data after the second),
+// so one look-up by the byte and the token it finishes gives all that its
+// bits decide: the bytes of its literals and short copies, its data bytes,
+// and where each long copy's word stands. Only the words are read; a length
+// byte, where a word asks for one, moves the words after it. The plain loop
+// counts the first bytes, the last ones, and any control byte holding the
+// end marker or a copy that may reach before the first byte.
+
+// A short copy reaches at most this far back: once as many bytes are
+// counted, no short copy can fail.
+constexpr uint32_t farthestShortCopy = 256;
+
+// The token a control byte leaves unfinished, by its bits so far in reading
+// order: none, 0, 00, 000 or 001 (a short copy missing its length bits, or
+// the last of them). Its kind is the number of bits, and one more for 001.
+constexpr uint32_t unfinishedKinds = 5;
+constexpr uint32_t unfinishedBits(uint32_t kind)
+{
+    return kind == 4 ? 4 : 0;
+}
+constexpr uint32_t unfinishedCount(uint32_t kind)
+{
+    return kind == 4 ? 3 : kind;
+}
+
+// What the tokens a control byte finishes add up to.
+struct ControlStep {
+    uint8_t produced; // the bytes of its literals and short copies
+    uint8_t data;     // its data bytes, but the long copies' length bytes
+    uint8_t longCopies;
+    uint8_t unfinished; // the kind of token left for the next control byte
+    uint8_t word[4];    // where each long copy's word starts in the data, but for length bytes
+};
+
+// The tokens that `count` control bits (least significant first) finish
+// after the bits of an unfinished token of kind `kind`.
+constexpr ControlStep describe(uint32_t kind, uint32_t bits, uint32_t count)
+{
+    ControlStep step{};
+    bits = unfinishedBits(kind) | bits << unfinishedCount(kind);
+    count += unfinishedCount(kind);
+    auto take = [&](uint32_t taken, uint32_t produced, uint32_t data) {
+        bits >>= taken;
+        count -= taken;
+        step.produced = static_cast<uint8_t>(step.produced + produced);
+        step.data = static_cast<uint8_t>(step.data + data);
+    };
+    while (count > 0) {
+        if (bits & 1) {
+            take(1, 1, 1);
+        } else if (count < 2) {
+            break;
+        } else if (bits & 2) {
+            step.word[step.longCopies++] = step.data;
+            take(2, 0, 2);
+        } else if (count < 4) {
+            break;
+        } else {
+            take(4, 2 + (bits >> 2 & 1) * 2 + (bits >> 3 & 1), 1);
+        }
+    }
+    step.unfinished = static_cast<uint8_t>(count + (bits >> 2 & 1));
+    return step;
+}
+
+constexpr auto controlSteps = [] {
+    std::array<ControlStep, unfinishedKinds * 256> steps{};
+    for (uint32_t kind = 0; kind < unfinishedKinds; ++kind)
+        for (uint32_t byte = 0; byte < 256; ++byte)
+            steps[kind * 256 + byte] = describe(kind, byte, 8);
+    return steps;
+}();
+
+// The most input bytes a step reads (its control byte, its data, its length
+// bytes, and the byte after its last word), and the most bytes it counts.
+constexpr uint32_t stepReach = [] {
+    uint32_t most = 0;
+    for (const ControlStep &step : controlSteps)
+        most = std::max<uint32_t>(most, 2 + step.data + step.longCopies);
+    return most;
+}();
+constexpr uint32_t stepOutput = [] {
+    uint32_t most = 0;
+    for (const ControlStep &step : controlSteps)
+        most = std::max<uint32_t>(most, step.produced + step.longCopies * longestCopy);
+    return most;
+}();
+
+// Where counting stands: the next input byte, the unread bits of the control
+// byte being read, the bytes counted.
+struct CountPlace {
+    const uint8_t *in;
+    uint32_t bits;
+    uint32_t unread;
+    uint32_t produced;
+};
+
+// Counts token by token from `place`: one token at least, then on while
+// fewer than farthestShortCopy bytes are counted, or to the end. Returns 0 to
+// hand back, 1 at the end marker, or the first negative code.
+int32_t countPlainly(CountPlace &place, const uint8_t *end, bool toTheEnd)
+{
+    Decoder<MemorySource, CountingSink> ops{MemorySource(place.in, static_cast<uint32_t>(end - place.in)),
+                                            CountingSink(nullptr, outputLimit)};
+    ops.in.control().restore(place.bits, place.unread);
+    ops.out.advance(place.produced);
+    int32_t status = 0;
+    do
+        status = decodeToken(ops);
+    while (status == 0 && (toTheEnd || ops.out.produced() < farthestShortCopy));
+    place = {end - ops.in.left(), ops.in.control().bits(), ops.in.control().unread(), ops.out.produced()};
+    return status;
+}
+
+// Counts the tokens of `step`, whose data start at `data`: adds their bytes
+// to `produced` and returns where their data end, or returns null when a
+// long copy's word is below `lowest`.
+[[gnu::always_inline]] inline const uint8_t *countStep(const ControlStep &step, const uint8_t *data,
+                                                       uint32_t lowest, uint32_t &produced)
+{
+    uint32_t counted = produced + step.produced;
+    uint32_t lengthBytes = 0;
+    bool clear = true;
+    for (uint32_t i = 0; i < step.longCopies; ++i) {
+        const uint8_t *at = data + step.word[i] + lengthBytes;
+        const uint32_t word = at[0] | at[1] << 8;
+        const bool byteLength = (word & 7) == 0;
+        clear &= word >= lowest;
+        counted += byteLength ? at[2] + 1u : (word & 7) + 2;
+        lengthBytes += byteLength;
+    }
+    if (!clear)
+        return nullptr;
+    produced = counted;
+    return data + step.data + lengthBytes;
+}
+
+// Passes the control bytes of eight literals from `in` on, as data that does
+// not repeat has, while the input keeps a step's reach after them: only the
+// control bytes are read, and the next one's place does not wait for them.
+const uint8_t *passLiterals(const uint8_t *in, const uint8_t *end, uint32_t &produced)
+{
+    while (end - in >= stepReach + 9 && *in == 0xFF && produced <= outputLimit - stepOutput - 8) {
+        in += 9;
+        produced += 8;
+    }
+    return in;
+}
+
+// Counts a control byte at a time from `place` (first the rest of the byte
+// the plain loop stopped in) while the input holds a step's reach and the
+// count stays a step's output below the limit. Returns true when it stops
+// before a step holding the end marker or a long copy reaching further back
+// than the bytes counted before the step, false near either end.
+bool countFast(CountPlace &place, const uint8_t *end)
+{
+    const ControlStep rest = describe(0, place.bits, place.unread);
+    const ControlStep *step = &rest;
+    const uint8_t *data = place.in;
+    uint32_t produced = place.produced;
+    while (end - place.in >= stepReach && produced <= outputLimit - stepOutput) {
+        // The word of a long copy that reaches no further back than the
+        // bytes counted, and is not the end marker, is this or more.
+        const uint32_t lowest = produced >= window ? 1 : (window - produced) << 3;
+        const uint8_t *next = countStep(*step, data, lowest, produced);
+        if (!next)
+            return true;
+        if ((step->unfinished | (*next ^ 0xFF)) == 0) // one branch, seldom taken but in such data
+            next = passLiterals(next, end, produced);
+        place = {next, unfinishedBits(step->unfinished), unfinishedCount(step->unfinished), produced};
+        step = &controlSteps[step->unfinished * 256 + *next];
+        data = next + 1;
+    }
+    return false;
+}
+
+int32_t countDecoded(const uint8_t *src, uint32_t length)
+{
+    const uint8_t *const end = src + length;
+    CountPlace place{src, 0, 0, 0};
+    bool toTheEnd = false;
+    int32_t status = 0;
+    while ((status = countPlainly(place, end, toTheEnd)) == 0)
+        toTheEnd = !countFast(place, end);
+    return status < 0 ? status : static_cast<int32_t>(place.produced);
+}
+
+} // namespace
+
 extern "C" int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len)
 {
-    int32_t result = checkMemoryStream(src, src_len);
-    if (result == 0) {
-        MemorySource in(src, src_len);
-        CountingSink out(nullptr, outputLimit);
-        result = do_decompress(in, out);
-    }
-    return result;
+    const int32_t result = checkMemoryStream(src, src_len);
+    return result == 0 ? countDecoded(src, src_len) : result;
 }
 
 extern "C" int32_t prs_decompress_file(const char *fn, uint8_t **dst)

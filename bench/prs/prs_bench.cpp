@@ -211,6 +211,18 @@ void PRS_decompress_buf2(benchmark::State &state)
     report(state, input, stream.size(), out.size());
 }
 
+// The count alone, the first pass of prs_decompress_buf on long streams.
+void PRS_decompress_size(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    const Bytes stream = prsCompress(input.bytes);
+    for (auto _ : state)
+        if (prs_decompress_size(stream.data(), static_cast<uint32_t>(stream.size())) !=
+            static_cast<int32_t>(input.bytes.size()))
+            state.SkipWithError("prs_decompress_size did not count the input");
+    report(state, input, stream.size(), 0);
+}
+
 // ---- zlib ----------------------------------------------------------------
 
 z_stream countedStream()
@@ -310,6 +322,7 @@ void everyInput(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(PRS_decompress_buf)->Apply(everyInput);
 BENCHMARK(PRS_decompress_buf_plain_loop)->Apply(everyInput);
 BENCHMARK(PRS_decompress_buf2)->Apply(everyInput);
+BENCHMARK(PRS_decompress_size)->Apply(everyInput);
 BENCHMARK(zlib_inflate)->Apply(everyInput);
 BENCHMARK(memcpy_copy)->Apply(everyInput);
 BENCHMARK(PRS_compress)->Apply(everyInput);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <future>
+#include <random>
 #include <string>
 
 #ifndef _WIN32
@@ -116,6 +117,55 @@ TEST(Truncation, EveryCutBeforeTheEndMarkerIsMalformed)
         SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
         expectEveryDecoderGives(Bytes(mixedStream.begin(), mixedStream.begin() + length),
                                 failure(PRS_BAD_STREAM));
+    }
+}
+
+// Tokens of every form, seeded, until `length` bytes are decoded, then the
+// end marker and a few bytes more. Copies reach at most as far back as there
+// are bytes, but the copy number `tooFar`, which reaches one byte further.
+Bytes seededTokens(std::mt19937 &random, uint32_t length, uint32_t tooFar)
+{
+    StreamBuilder stream;
+    stream.literal('a');
+    uint32_t produced = 1;
+    for (uint32_t copies = 0; produced < length;) {
+        auto distance = [&](uint32_t farthest) {
+            const uint32_t fits = std::min(farthest, produced);
+            return copies++ == tooFar ? std::min(farthest, produced + 1) : 1 + random() % fits;
+        };
+        const uint32_t kind = random() % 4;
+        const uint32_t copyLength = kind == 1   ? 2 + random() % 4
+                                    : kind == 2 ? 3 + random() % 7
+                                                : 1 + random() % 256;
+        if (kind == 0)
+            stream.literal(static_cast<uint8_t>(random()));
+        else if (kind == 1)
+            stream.shortCopy(copyLength, distance(256));
+        else if (kind == 2)
+            stream.wordCopy(copyLength, distance(8192));
+        else
+            stream.byteCopy(copyLength, distance(8192));
+        produced += kind == 0 ? 1 : copyLength;
+    }
+    Bytes bytes = stream.end();
+    for (uint32_t more = random() % 40; more > 0; --more)
+        bytes.push_back(static_cast<uint8_t>(random()));
+    return bytes;
+}
+
+// Cut at every length, these streams pass from token-by-token decoding into
+// the counting of whole control bytes at every offset, and hold the end
+// marker, a copy reaching before the first byte and the stream's end at every
+// bit of a control byte, before and after the first 8192 bytes.
+TEST(Truncation, SeededStreamsAgreeOnEveryCut)
+{
+    std::mt19937 random(17);
+    for (uint32_t tooFar : {UINT32_MAX, 3u, 40u, 700u}) {
+        const Bytes stream = seededTokens(random, 9000, tooFar);
+        for (size_t length = 3; length <= stream.size(); ++length) {
+            SCOPED_TRACE("copy " + std::to_string(tooFar) + " too far, cut to " + std::to_string(length));
+            decodeEverywhere(Bytes(stream.begin(), stream.begin() + length), expectHolds);
+        }
     }
 }
 

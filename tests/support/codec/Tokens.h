@@ -74,6 +74,15 @@ public:
         stream_.push_back(static_cast<uint8_t>(256 - distance));
         return *this;
     }
+    // The long copy with its length in the word: length 3 to 9, distance 1 to
+    // 8192.
+    StreamBuilder &wordCopy(uint32_t length, uint32_t distance)
+    {
+        const uint32_t word = (8192 - distance) << 3 | (length - 2);
+        bits({0, 1});
+        stream_.insert(stream_.end(), {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)});
+        return *this;
+    }
     // The long copy with a length byte: length 1 to 256, distance 1 to 8192.
     StreamBuilder &byteCopy(uint32_t length, uint32_t distance)
     {
