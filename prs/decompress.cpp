@@ -121,6 +121,7 @@ public:
     MemorySource(const uint8_t *src, uint32_t length) : src_(src), length_(length) {}
 
     uint32_t left() const { return length_ - position_; }
+    uint32_t read() const { return position_; }
     ControlByte &control() { return control_; }
 
     int32_t bit()
@@ -323,26 +324,30 @@ struct Grown {
 // of `wanted` bytes fit, and a negative code when not all of them do. `at` is
 // where the next byte goes (null when bytes are only counted).
 
-// A heap buffer that starts at twice the compressed length and doubles when
-// full; when the compressed bytes are in memory, a buffer of a MiB or more
-// grows instead once, to the decoded size, counted then. A plain value, so
-// that the decoding loop can keep it in registers; decompressGrowing owns
-// the buffer it points to.
+// The size a stream decodes to, counted from `rest` (where decoding stands)
+// after `produced` bytes, as prs_decompress_size counts a whole stream.
+int32_t countRest(MemorySource rest, uint32_t produced);
+
+// A heap buffer that starts at twice the compressed length, or at
+// firstGuess bytes for a longer stream in memory, and doubles when full for
+// bytes read from a file. A stream in memory grows it twice at most: when the
+// first guess runs out, to the size that the bytes decoded so far per stream
+// byte read give for the whole stream, a 32nd short (a buffer larger than
+// its result would keep the allocator from reusing it for the next one of the
+// same size); and when that runs out too, to exactly the size counted from
+// there to the end. A plain value, so that the decoding loop can keep it in
+// registers; decompressGrowing owns the buffer it points to.
 class GrowingSink {
 public:
-    int32_t allocate(uint32_t compressedLength)
+    static constexpr uint32_t firstGuess = 256 * 1024;
+
+    int32_t allocate(uint32_t compressedLength, uint32_t most)
     {
-        capacity_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{compressedLength} * 2, outputLimit));
+        capacity_ =
+            static_cast<uint32_t>(std::min<uint64_t>({uint64_t{compressedLength} * 2, most, outputLimit}));
         errno = 0;
         buffer_ = static_cast<uint8_t *>(std::malloc(size_t{capacity_} + slack));
         return buffer_ ? 0 : systemError(ENOMEM);
-    }
-
-    // The compressed bytes, to count when the buffer has grown large.
-    void countFrom(const uint8_t *src, uint32_t length)
-    {
-        countFrom_ = src;
-        countLength_ = length;
     }
 
     uint8_t *buffer() const { return buffer_; }
@@ -353,14 +358,9 @@ public:
     int32_t room(uint32_t wanted, uint32_t &fits)
     {
         int32_t status = 0;
-        while (status == 0 && capacity_ - produced_ < wanted) {
-            const int64_t larger = nextCapacity();
-            const Grown grown = larger < 0 ? Grown{buffer_, capacity_, static_cast<int32_t>(larger)}
-                                           : grow(buffer_, capacity_, static_cast<uint32_t>(larger));
-            buffer_ = grown.buffer;
-            capacity_ = grown.capacity;
-            status = grown.status;
-        }
+        while (status == 0 && capacity_ - produced_ < wanted)
+            status = capacity_ >= outputLimit ? PRS_NO_SPACE
+                                              : growTo(std::min<uint32_t>(capacity_ * 2, outputLimit));
         fits = status == 0 ? wanted : 0;
         return status;
     }
@@ -384,39 +384,56 @@ public:
         copyBackInWideSteps(out, distance, count);
     }
 
-private:
-    static constexpr uint32_t countedFrom = 1 << 20;
-
-    // The size to grow to, or a negative code: twice the capacity, or once
-    // the decoded size when it can be counted.
-    int64_t nextCapacity()
+    // Called by the fast loop when the room runs short. A guess that cannot
+    // be allocated is no failure (the count decides); a failure of the count
+    // is the one decoding the rest would meet.
+    int32_t makeRoom(const MemorySource &rest)
     {
-        if (countFrom_ && capacity_ >= countedFrom) {
-            const int32_t size = prs_decompress_size(countFrom_, countLength_);
-            countFrom_ = nullptr;
-            if (size < 0 || static_cast<uint32_t>(size) > capacity_)
-                return size;
+        if (counted_)
+            return 0;
+        if (!guessed_) {
+            guessed_ = true;
+            const uint32_t guess = guessFor(rest);
+            if (guess >= capacity_ + longestToken && growTo(guess) == 0)
+                return 0;
         }
-        if (capacity_ >= outputLimit)
-            return PRS_NO_SPACE;
-        return std::min<uint32_t>(capacity_ * 2, outputLimit);
+        counted_ = true;
+        const int32_t size = countRest(rest, produced_);
+        if (size < 0)
+            return size;
+        return static_cast<uint32_t>(size) > capacity_ ? growTo(static_cast<uint32_t>(size)) : 0;
+    }
+
+private:
+    int32_t growTo(uint32_t larger)
+    {
+        const Grown grown = grow(buffer_, capacity_, larger);
+        buffer_ = grown.buffer;
+        capacity_ = grown.capacity;
+        return grown.status;
+    }
+
+    // The size of the whole stream if the rest decodes as the bytes so far
+    // did, a 32nd short; 0 before any byte is read.
+    uint32_t guessFor(const MemorySource &rest) const
+    {
+        if (rest.read() == 0)
+            return 0;
+        const uint64_t whole = uint64_t{produced_} * (rest.read() + rest.left()) / rest.read();
+        return static_cast<uint32_t>(std::min<uint64_t>(whole / 32 * 31, outputLimit));
     }
 
     uint8_t *buffer_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t produced_ = 0;
-    const uint8_t *countFrom_ = nullptr;
-    uint32_t countLength_ = 0;
+    bool guessed_ = false;
+    bool counted_ = false;
 };
 
 // Room in a fixed space: what does not fit is "no space", after the bytes
-// that do fit have been written. Bytes are stored in the caller's buffer, in
-// one of our own (where the fast loop may write past a token's bytes, since
-// later ones overwrite them), or only counted.
-enum class Store { caller, own, none };
-
-template <Store store> class BoundedSink {
-    static constexpr bool stores = store != Store::none;
+// that do fit have been written. Bytes are stored in the caller's buffer, or
+// only counted.
+template <bool stores> class BoundedSink {
 
 public:
     BoundedSink(uint8_t *buffer, uint32_t capacity)
@@ -441,25 +458,15 @@ public:
     }
 
     // For the fast loop, which leaves room for a token and widestStep bytes
-    // more.
+    // more; the space is fixed.
     uint32_t room() const { return capacity_ - produced_; }
     bool roomFor(uint32_t count) const { return room() >= count; }
-
+    int32_t makeRoom(const MemorySource &) { return 0; }
     static void putLiterals(uint8_t *out, const uint8_t *from, uint32_t count)
     {
-        if (store == Store::own)
-            move<8>(out, from);
-        else
-            copyApart(out, from, count);
+        copyApart(out, from, count);
     }
-
-    static void putCopy(uint8_t *out, uint32_t distance, uint32_t count)
-    {
-        if (store == Store::own)
-            copyBackInWideSteps(out, distance, count);
-        else
-            ::copyBack(out, distance, count);
-    }
+    static void putCopy(uint8_t *out, uint32_t distance, uint32_t count) { ::copyBack(out, distance, count); }
 
 private:
     uint8_t *buffer_;
@@ -467,9 +474,8 @@ private:
     uint32_t produced_ = 0;
 };
 
-using FixedSink = BoundedSink<Store::caller>;
-using OwnSink = BoundedSink<Store::own>;
-using CountingSink = BoundedSink<Store::none>;
+using FixedSink = BoundedSink<true>;
+using CountingSink = BoundedSink<false>;
 
 // ---- The fast loop ------------------------------------------------------
 
@@ -477,8 +483,13 @@ using CountingSink = BoundedSink<Store::none>;
 // otherwise alias it, and force it through memory at every byte.
 template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
 {
-    if (length_ - position_ < widestToken || !sink.roomFor(longestToken))
+    if (length_ - position_ < widestToken)
         return 0;
+    if (!sink.roomFor(longestToken)) {
+        const int32_t status = sink.makeRoom(*this);
+        if (status != 0 || !sink.roomFor(longestToken))
+            return status;
+    }
     const uint8_t *in = src_ + position_;
     const uint8_t *const lastRoomy = src_ + (length_ - widestToken);
     uint32_t flag = control_.bits();
@@ -646,6 +657,13 @@ template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
     return status < 0 ? status : static_cast<int32_t>(out.produced());
 }
 
+int32_t countRest(MemorySource rest, uint32_t produced)
+{
+    CountingSink out(nullptr, outputLimit);
+    out.advance(produced);
+    return do_decompress(rest, out);
+}
+
 struct FreeDeleter {
     void operator()(uint8_t *buffer) const { std::free(buffer); }
 };
@@ -654,13 +672,10 @@ struct FreeDeleter {
 // decoded size (or as it is, when shrinking fails). An empty result still
 // hands out a buffer, so the caller always has one to free.
 template <class Source>
-int32_t decompressGrowing(Source &in, uint32_t compressedLength, uint8_t **dst,
-                          const uint8_t *inMemory = nullptr)
+int32_t decompressGrowing(Source &in, uint32_t compressedLength, uint32_t most, uint8_t **dst)
 {
     GrowingSink out;
-    if (inMemory)
-        out.countFrom(inMemory, compressedLength);
-    int32_t result = out.allocate(compressedLength);
+    int32_t result = out.allocate(compressedLength, most);
     if (result == 0)
         result = do_decompress(in, out);
     std::unique_ptr<uint8_t, FreeDeleter> buffer(out.buffer());
@@ -671,23 +686,6 @@ int32_t decompressGrowing(Source &in, uint32_t compressedLength, uint8_t **dst,
             decoded = shrunk;
         *dst = decoded;
     }
-    return result;
-}
-
-// Decodes a stream already counted to `size` bytes into one buffer of that
-// size (at least 1, so that an empty result still hands one out).
-int32_t decompressCounted(const uint8_t *src, uint32_t src_len, uint32_t size, uint8_t **dst)
-{
-    errno = 0;
-    std::unique_ptr<uint8_t, FreeDeleter> buffer(
-        static_cast<uint8_t *>(std::malloc(std::max<uint32_t>(size, 1))));
-    if (!buffer)
-        return systemError(ENOMEM);
-    MemorySource in(src, src_len);
-    OwnSink out(buffer.get(), size);
-    const int32_t result = do_decompress(in, out);
-    if (result >= 0)
-        *dst = buffer.release();
     return result;
 }
 
@@ -760,23 +758,17 @@ FILE *openPlainFile(const char *fn)
 
 } // namespace
 
-// A short stream decodes straight into a buffer that grows, which costs
-// little while it is small (and which is counted once it is not). A longer
-// one is counted first and decoded into one buffer of exactly its size:
-// growing a large buffer costs copies and fresh pages, and a buffer larger
-// than its result leaves the allocator unable to reuse it for the next one of
-// the same size.
+// Decodes into a first guess of the size, and counts only what does not fit
+// it: most streams fit, and then are read once. The buffer grows at most once,
+// to the counted size, and is shrunk to the result at the end, in place.
 extern "C" int32_t prs_decompress_buf(const uint8_t *src, uint8_t **dst, uint32_t src_len)
 {
-    constexpr uint32_t countedFrom = 256 * 1024;
     if (!dst)
         return PRS_NULL_POINTER;
     int32_t result = checkMemoryStream(src, src_len);
-    if (result == 0 && src_len < countedFrom) {
+    if (result == 0) {
         MemorySource in(src, src_len);
-        result = decompressGrowing(in, src_len, dst, src);
-    } else if (result == 0 && (result = prs_decompress_size(src, src_len)) >= 0) {
-        result = decompressCounted(src, src_len, static_cast<uint32_t>(result), dst);
+        result = decompressGrowing(in, src_len, GrowingSink::firstGuess, dst);
     }
     return result;
 }
@@ -1011,5 +1003,5 @@ extern "C" int32_t prs_decompress_file(const char *fn, uint8_t **dst)
     if (size < minimumStream)
         return PRS_BAD_STREAM;
     FileSource in(file.get(), static_cast<uint32_t>(size));
-    return decompressGrowing(in, static_cast<uint32_t>(size), dst);
+    return decompressGrowing(in, static_cast<uint32_t>(size), outputLimit, dst);
 }

@@ -185,8 +185,8 @@ TEST(LongRun, CopiesOf256FromTheFarthestAllowedCandidate)
     EXPECT_EQ(p, length);
 }
 
-// Streams of a quarter MiB or more are counted before they are decoded, into a
-// buffer of exactly their size; shorter ones go into one that grows.
+// A long stream, whole and cut short, through every entry point: the fast
+// loop runs for most of it, and the file's buffer doubles many times.
 TEST(LongStream, DecodesThroughEveryEntryPoint)
 {
     std::mt19937 generator(3);

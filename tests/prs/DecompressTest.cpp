@@ -289,13 +289,30 @@ TEST(FixedBuffer, LiteralThatDoesNotFit)
     EXPECT_EQ(decodeBuf2(Bytes{0x17, 0x61, 0x62, 0x63, 0x00, 0x00}, 2), (Decoded{PRS_NO_SPACE, text("ab")}));
 }
 
-// A short stream that decodes to megabytes: its growing buffer, once large,
-// is grown once to the counted size; a stream cut short is still malformed.
+// A short stream that decodes to megabytes, far more than a first guess from
+// its length; a stream cut short is still malformed.
 TEST(LongOutput, FromAShortStream)
 {
     const Bytes stream = runOfCopies(10000);
     expectEveryDecoderGives(stream, success(Bytes(1 + 256 * 10000, 'a')));
     expectEveryDecoderGives(Bytes(stream.begin(), stream.end() - 1), failure(-104));
+}
+
+// Runs that decode to far more per stream byte than the literals after them:
+// a size guessed from the runs is far too large, and is cut to the result.
+TEST(LongOutput, RunsThenLiterals)
+{
+    StreamBuilder stream;
+    Bytes expected(1 + 256 * 1200, 'a');
+    stream.literal('a');
+    for (int i = 0; i < 1200; ++i)
+        stream.byteCopy(256, 1);
+    std::mt19937 generator(7);
+    for (int i = 0; i < 100000; ++i) {
+        expected.push_back(static_cast<uint8_t>(generator()));
+        stream.literal(expected.back());
+    }
+    expectEveryDecoderGives(stream.end(), success(expected));
 }
 
 TEST(OutputLimit, CountsUpToTheLargestSignedResult)
