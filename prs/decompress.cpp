@@ -278,6 +278,10 @@ constexpr uint32_t longestToken = longestCopy + widestStep;
 [[gnu::always_inline]] inline void copyBackInWideSteps(uint8_t *out, uint32_t distance, uint32_t length)
 {
     const uint8_t *from = out - distance;
+    if (length <= widestStep && distance >= length) { // most copies: one step, from bytes all written
+        move<widestStep>(out, from);
+        return;
+    }
     if (distance >= widestStep) {
         for (uint32_t i = 0; i < length; i += widestStep)
             move<widestStep>(out + i, from + i);
@@ -339,6 +343,7 @@ int32_t countRest(MemorySource rest, uint32_t produced);
 // registers; decompressGrowing owns the buffer it points to.
 class GrowingSink {
 public:
+    static constexpr bool stores = true;
     static constexpr uint32_t firstGuess = 256 * 1024;
 
     int32_t allocate(uint32_t compressedLength, uint32_t most)
@@ -433,9 +438,10 @@ private:
 // Room in a fixed space: what does not fit is "no space", after the bytes
 // that do fit have been written. Bytes are stored in the caller's buffer, or
 // only counted.
-template <bool stores> class BoundedSink {
-
+template <bool storing> class BoundedSink {
 public:
+    static constexpr bool stores = storing;
+
     BoundedSink(uint8_t *buffer, uint32_t capacity)
         : buffer_(buffer), capacity_(std::min(capacity, outputLimit))
     {
@@ -510,23 +516,29 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
     };
     int32_t status = 0;
     while (in <= lastRoomy && produced <= roomy) {
-        if (unread == 0 && *in == 0xFF) { // a control byte of eight literals, as in data that does not repeat
-            if (out)
-                Sink::putLiterals(out + produced, in + 1, 8);
-            in += 9;
-            produced += 8;
+        if (unread == 0) {
+            if (*in == 0xFF) { // eight literals, as in data that does not repeat
+                if constexpr (Sink::stores)
+                    Sink::putLiterals(out + produced, in + 1, 8);
+                in += 9;
+                produced += 8;
+                continue;
+            }
+            flag = *in++;
+            unread = 8;
+        }
+        if (flag & 1) { // literals: this one and those whose bits follow in the byte
+            const auto count = static_cast<uint32_t>(std::countr_one(flag));
+            flag >>= count;
+            unread -= count;
+            if constexpr (Sink::stores)
+                Sink::putLiterals(out + produced, in, count);
+            in += count;
+            produced += count;
             continue;
         }
-        if (bit() != 0) { // literals: this one and those whose bits follow in the byte
-            const auto more = static_cast<uint32_t>(std::countr_one(flag));
-            flag >>= more;
-            unread -= more;
-            if (out)
-                Sink::putLiterals(out + produced, in, 1 + more);
-            in += 1 + more;
-            produced += 1 + more;
-            continue;
-        }
+        flag >>= 1; // a copy's 0 bit
+        --unread;
         uint32_t length;
         uint32_t distance;
         if (bit() == 0) {
@@ -547,7 +559,7 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
             status = PRS_BAD_STREAM;
             break;
         }
-        if (out)
+        if constexpr (Sink::stores)
             Sink::putCopy(out + produced, distance, length);
         produced += length;
     }
