@@ -181,21 +181,23 @@ struct Descent {
 // farthest a same-string link may still point back to (see joinSame).
 constexpr uint32_t ring = 2 * window;
 
-// A position in its tree: the subtrees of older positions whose
-// following bytes sort lower (0) and higher (1), each named by the low 16 bits
-// of its position. A node is only read while it is in the window, and its
-// links are written while it is (cut to empty when they leave it, see
-// descend), so they never point more than 2 * window + 1 back from any
-// position reading them and 16 bits tell them apart. An empty link written
-// at x names x - (window + 1): out of the window for everyone who reads it.
-struct Node {
-    uint16_t child[2];
-};
+// A position in its tree: two links, to the subtrees of older positions whose
+// following bytes sort lower (at 2 * slot) and higher (at 2 * slot + 1), each
+// named by the low 16 bits of its position. A node is only read while it is
+// in the window, and its links are written while it is (cut to empty when
+// they leave it, see walk), so they never point more than 2 * window + 1 back
+// from any position reading them and 16 bits tell them apart. An empty link
+// written at x names x - (window + 1): out of the window for everyone who
+// reads it.
+constexpr uint32_t lowerLink(uint32_t p)
+{
+    return 2 * (p % ring);
+}
 
 struct SearchTables {
     uint32_t lastPair[1 << 16];    // per byte pair, the latest position with it, plus 1; 0: none
     uint32_t root[1 << 16];        // per hash of three bytes, the latest position with it, plus 1
-    Node tree[ring];               // per position modulo the ring
+    uint16_t link[2 * ring];       // per position modulo the ring, its lower and higher links
     uint32_t nextSame[ring];       // the next position with the same 256 bytes
     uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
@@ -209,9 +211,8 @@ static_assert(sizeof(SearchTables) == 736 * 1024);
 // differing byte, so one comparison of words gives both the agreement and the
 // order. Any order of the byte values keeps the positions that agree with x
 // for a given length side by side, which is all the search relies on.
-inline bool sortsLower(uint64_t bytes, uint64_t others)
+inline bool sortsLower(uint64_t bytes, uint64_t diff)
 {
-    const uint64_t diff = bytes ^ others;
     return (bytes & diff & (~diff + 1)) == 0;
 }
 
@@ -221,6 +222,12 @@ struct Comparison {
     uint32_t length;
     bool lower;
 };
+
+// `chosen` when `mask` is all ones, `other` when it is zero, without a branch.
+inline uint32_t pick(uint32_t mask, uint32_t chosen, uint32_t other)
+{
+    return (chosen & mask) | (other & ~mask);
+}
 
 class MatchFinder {
 public:
@@ -234,7 +241,7 @@ public:
     Match search(uint32_t x)
     {
         const uint32_t pairDistance = latestWithPair(x);
-        const Descent found = length_ - x >= 3 ? descend(x) : Descent{};
+        const Descent found = length_ - x >= 3 ? descend<true>(x) : Descent{};
         const uint32_t farthest = joinSame(x, found.sameDistance);
         if (farthest != x)
             return {exactAgreement(x, x - farthest), x - farthest};
@@ -314,7 +321,7 @@ private:
     void insert(uint32_t x)
     {
         latestWithPair(x);
-        joinSame(x, length_ - x >= 3 ? descend(x).sameDistance : 0);
+        joinSame(x, length_ - x >= 3 ? descend<false>(x).sameDistance : 0);
     }
 
     uint32_t pairAt(uint32_t p) const { return src_[p] | src_[p + 1] << 8; }
@@ -339,56 +346,96 @@ private:
     // along the path that x's bytes take through it, as LZ77 encoders of the
     // LZMA family keep theirs. The path meets, for every length, the nearest
     // position agreeing that far.
-    Descent descend(uint32_t x)
+    template <bool searching> Descent descend(uint32_t x)
     {
         uint32_t &root = t_.root[tripleHash(x)];
         const uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
         root = x + 1;
-        Node &self = t_.tree[x % ring];
         if (distance > window) { // an empty tree, as in data that does not repeat
-            self.child[0] = self.child[1] = emptyLink(x);
+            t_.link[lowerLink(x)] = t_.link[lowerLink(x) + 1] = emptyLink(x);
             return {};
         }
-        return walk(x, distance, self);
+        return walk<searching>(x, distance);
     }
 
     // The walk down a tree that has a position in the window, `distance`
     // back; kept apart, so that the common case of an empty tree stays small
-    // where it is inlined.
-    [[gnu::noinline]] Descent walk(uint32_t x, uint32_t distance, Node &self)
+    // where it is inlined. Which side of x each position falls on is as
+    // likely one way as the other, so the steps choose without branching: a
+    // mispredicted branch costs more than a step.
+    template <bool searching> [[gnu::noinline]] Descent walk(uint32_t x, uint32_t distance)
     {
+        const uint8_t *const newer = src_ + x;
+        uint16_t *const link = t_.link;
         const uint32_t limit = std::min(longestCopy, length_ - x);
-        const uint16_t empty = emptyLink(x);
-        uint16_t *lowerSlot = &self.child[0]; // where the next position sorting lower goes
-        uint16_t *higherSlot = &self.child[1];
+        // Where the next position sorting lower [0], and higher [1], goes:
+        // the index of a link. Kept in memory, since the step only stores
+        // through it.
+        uint32_t slot[2] = {lowerLink(x), lowerLink(x) + 1};
         uint32_t lowerAgreement = 0; // with the nearest lower and higher so far
         uint32_t higherAgreement = 0;
-        Descent found;
-        for (;;) {
-            if (distance > window) { // the rest of the path is older still
-                *lowerSlot = empty;
-                *higherSlot = empty;
-                return found;
-            }
+        // The best agreement below 256 so far and its nearness in one number,
+        // so that the largest is the longest and the nearest among equals:
+        // positions come nearest first, so that is the first to reach it.
+        uint32_t best = 0;
+        uint32_t sameDistance = 0;
+        const auto result = [&] {
+            const uint32_t length = best >> 16;
+            return Descent{length >= 3 ? Match{length, window - (best & 0xFFFF)} : Match{}, sameDistance};
+        };
+        // One step, to the position `distance` back; false when x takes its
+        // place. The position exactly 8192 back is passed over from 10 bytes
+        // on.
+        const auto step = [&](bool atWindow) {
             const uint32_t q = x - distance;
-            Node &node = t_.tree[q % ring];
-            const auto [n, lower] = compareAt(x, q, std::min(lowerAgreement, higherAgreement), limit);
-            record(found, n, distance);
-            if (n == limit) { // x takes q's place: q can never beat x again
-                *lowerSlot = keptLink(x, node.child[0]);
-                *higherSlot = keptLink(x, node.child[1]);
-                return found;
+            const uint32_t node = lowerLink(q);
+            const uint16_t lowerChild = link[node];
+            const uint16_t higherChild = link[node + 1];
+            const uint32_t known = std::min(lowerAgreement, higherAgreement);
+            uint64_t older = 0;
+            uint64_t diff = 0; // of the 8 bytes from `known` on, when they are all before the limit
+            if (known + 8 <= limit) {
+                older = load64(newer - distance + known);
+                diff = older ^ load64(newer + known);
             }
-            // q hangs on x's lower side and the path goes on among the positions above q, or the
-            // other way round. Chosen without a branch, since either way is as likely.
-            *(lower ? lowerSlot : higherSlot) = static_cast<uint16_t>(q);
-            uint16_t *const onward = &node.child[lower ? 1 : 0];
-            distance = static_cast<uint16_t>(x - *onward);
-            lowerSlot = lower ? onward : lowerSlot;
-            higherSlot = lower ? higherSlot : onward;
-            lowerAgreement = lower ? n : lowerAgreement;
-            higherAgreement = lower ? higherAgreement : n;
-        }
+            uint32_t n = known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+            bool lower = sortsLower(older, diff);
+            if (diff == 0) [[unlikely]] {
+                const Comparison far = compareFar(x, distance, known, limit);
+                n = far.length;
+                lower = far.lower;
+                if (n == limit) { // x takes q's place: q can never beat x again
+                    link[slot[0]] = keptLink(x, lowerChild);
+                    link[slot[1]] = keptLink(x, higherChild);
+                    const bool counts = !atWindow || n < passedOverAtWindow;
+                    if (n == longestCopy)
+                        sameDistance = counts ? distance : 0;
+                    else
+                        best = std::max(best, counts ? n << 16 | (window - distance) : 0);
+                    return false;
+                }
+            }
+            const bool counts = !atWindow || n < passedOverAtWindow;
+            if constexpr (searching)
+                best = std::max(best, counts ? n << 16 | (window - distance) : 0);
+            // q hangs on x's lower side and the path goes on among the
+            // positions above q, or the other way round.
+            const uint32_t hangsLower = 0 - static_cast<uint32_t>(lower);
+            link[slot[lower ? 0 : 1]] = static_cast<uint16_t>(q);
+            slot[lower ? 0 : 1] = node + lower;
+            lowerAgreement = pick(hangsLower, n, lowerAgreement);
+            higherAgreement = pick(hangsLower, higherAgreement, n);
+            distance = static_cast<uint16_t>(x - pick(hangsLower, higherChild, lowerChild));
+            return true;
+        };
+        while (distance < window)
+            if (!step(false))
+                return result();
+        // The oldest position in the window is the last: what hangs below it is older.
+        if (distance == window && !step(true))
+            return result();
+        link[slot[0]] = link[slot[1]] = emptyLink(x);
+        return result();
     }
 
     static uint16_t emptyLink(uint32_t x) { return static_cast<uint16_t>(x - (window + 1)); }
@@ -397,29 +444,14 @@ private:
     // become x's, as far as they are still in the window.
     void takePlace(uint32_t x, uint32_t replaced)
     {
-        const Node &old = t_.tree[replaced % ring];
-        Node &node = t_.tree[x % ring];
-        node.child[0] = keptLink(x, old.child[0]);
-        node.child[1] = keptLink(x, old.child[1]);
+        for (const uint32_t side : {0, 1})
+            t_.link[lowerLink(x) + side] = keptLink(x, t_.link[lowerLink(replaced) + side]);
     }
 
     // A link that x takes over, or empty once it has left the window.
     static uint16_t keptLink(uint32_t x, uint16_t link)
     {
         return static_cast<uint16_t>(x - link) <= window ? link : emptyLink(x);
-    }
-
-    // Positions come nearest first along the path, so the first to reach a
-    // length is the nearest with it.
-    static void record(Descent &found, uint32_t n, uint32_t distance)
-    {
-        const bool passedOver = distance == window && n >= passedOverAtWindow;
-        if (n == longestCopy) {
-            if (!passedOver)
-                found.sameDistance = distance;
-        } else if (n >= 3 && n > found.below256.length && !passedOver) {
-            found.below256 = {n, distance};
-        }
     }
 
     // Links x after the nearest earlier position with the same 256 bytes
@@ -461,19 +493,14 @@ private:
         return n;
     }
 
-    // How far x and q agree, given that the first `known` bytes do, up to
-    // `limit`, and whether q sorts lower where they differ.
-    Comparison compareAt(uint32_t x, uint32_t q, uint32_t known, uint32_t limit)
+    // How far x and the position `distance` back agree, given that the first
+    // `known` bytes do, up to `limit`, and whether the older sorts lower where
+    // they differ: for the walk, when the 8 bytes from `known` on agree or
+    // reach past the limit, which is rare enough to stay out of its way.
+    [[gnu::noinline]] Comparison compareFar(uint32_t x, uint32_t distance, uint32_t known, uint32_t limit)
     {
-        if (known + 8 <= limit) { // most differ within the next 8 bytes
-            const uint64_t here = load64(src_ + q + known);
-            const uint64_t there = load64(src_ + x + known);
-            if (here != there)
-                return {known + static_cast<uint32_t>(std::countr_zero(here ^ there)) / 8,
-                        sortsLower(here, there)};
-        }
-        const uint32_t n = agreement(x, x - q, known, limit);
-        return {n, n < limit && sortsLower(src_[q + n], src_[x + n])};
+        const uint32_t n = agreement(x, distance, known, limit);
+        return {n, n < limit && sortsLower(src_[x - distance + n], src_[x - distance + n] ^ src_[x + n])};
     }
 
     // The agreement at x with the bytes `distance` back, given that the
