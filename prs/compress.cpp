@@ -194,9 +194,22 @@ constexpr uint32_t lowerLink(uint32_t p)
     return 2 * (p % ring);
 }
 
+// The latest position with a byte pair, or in a tree, is kept as the position
+// plus window + 1: the tables start cleared, and 0 then names a position out
+// of the window of every other, so no test tells "none" apart.
+constexpr uint32_t latestEntry(uint32_t p)
+{
+    return p + window + 1;
+}
+
+constexpr uint32_t distanceTo(uint32_t x, uint32_t entry)
+{
+    return x + window + 1 - entry;
+}
+
 struct SearchTables {
-    uint32_t lastPair[1 << 16];    // per byte pair, the latest position with it, plus 1; 0: none
-    uint32_t root[1 << 16];        // per hash of three bytes, the latest position with it, plus 1
+    uint32_t lastPair[1 << 16];    // per byte pair, the latest position with it (see latestEntry)
+    uint32_t root[1 << 16];        // per hash of three bytes, the latest position with it
     uint16_t link[2 * ring];       // per position modulo the ring, its lower and higher links
     uint32_t nextSame[ring];       // the next position with the same 256 bytes
     uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
@@ -240,8 +253,9 @@ public:
     // returns the stated winner among the positions before it.
     Match search(uint32_t x)
     {
-        const uint32_t pairDistance = latestWithPair(x);
-        const Descent found = length_ - x >= 3 ? descend<true>(x) : Descent{};
+        const uint32_t pair = pairAt(x);
+        const uint32_t pairDistance = latestWithPair(x, pair);
+        const Descent found = length_ - x >= 3 ? descend<true>(x, pair) : Descent{};
         const uint32_t farthest = joinSame(x, found.sameDistance);
         if (farthest != x)
             return {exactAgreement(x, x - farthest), x - farthest};
@@ -279,7 +293,7 @@ private:
     uint32_t longRunFrom(uint32_t x, uint32_t to) const
     {
         const uint32_t end = t_.agreementEnd[1]; // of the last run measured
-        if (x >= end || end - x < longestCopy || t_.root[tripleHash(x)] != x)
+        if (x >= end || end - x < longestCopy || t_.root[tripleHash(x, pairAt(x))] != latestEntry(x - 1))
             return x;
         return std::min(to, end - (longestCopy - 1));
     }
@@ -292,13 +306,14 @@ private:
     {
         if (length_ - x < longestCopy)
             return false;
-        uint32_t &root = t_.root[tripleHash(x)];
-        const uint32_t period = x + 1 - root;
+        const uint32_t pair = pairAt(x);
+        uint32_t &root = t_.root[tripleHash(x, pair)];
+        const uint32_t period = distanceTo(x, root);
         const uint32_t end = t_.agreementEnd[period % window];
-        if (root == 0 || period >= window || x >= end || end - x < longestCopy)
+        if (period >= window || x >= end || end - x < longestCopy)
             return false;
-        root = x + 1;
-        t_.lastPair[pairAt(x)] = x + 1;
+        root = latestEntry(x);
+        t_.lastPair[pair] = latestEntry(x);
         takePlace(x, x - period);
         joinSame(x, period);
         return true;
@@ -309,8 +324,9 @@ private:
     void insertRun(uint32_t from, uint32_t to)
     {
         const uint32_t last = to - 1;
-        t_.lastPair[pairAt(from)] = last + 1;
-        t_.root[tripleHash(from)] = last + 1;
+        const uint32_t pair = pairAt(from);
+        t_.lastPair[pair] = latestEntry(last);
+        t_.root[tripleHash(from, pair)] = latestEntry(last);
         takePlace(last, from - 1);
         for (uint32_t x = from; x < to; ++x)
             t_.nextSame[(x - 1) % ring] = x;
@@ -320,25 +336,29 @@ private:
     // Inserts x without a search, as a position inside a copy.
     void insert(uint32_t x)
     {
-        latestWithPair(x);
-        joinSame(x, length_ - x >= 3 ? descend<false>(x).sameDistance : 0);
+        const uint32_t pair = pairAt(x);
+        latestWithPair(x, pair);
+        joinSame(x, length_ - x >= 3 ? descend<false>(x, pair).sameDistance : 0);
     }
 
+    // The bytes are read once per position: as far as the compiler knows,
+    // any store to the tables may change them.
     uint32_t pairAt(uint32_t p) const { return src_[p] | src_[p + 1] << 8; }
 
-    uint32_t tripleHash(uint32_t p) const
+    // The hash of p's first three bytes, the first two being `pair`.
+    uint32_t tripleHash(uint32_t p, uint32_t pair) const
     {
-        const uint32_t bytes = pairAt(p) | src_[p + 2] << 16;
+        const uint32_t bytes = pair | src_[p + 2] << 16;
         return (bytes * UINT32_C(2654435761)) >> 16;
     }
 
     // Records x as the latest with its byte pair; returns how far back the
     // one before it was (beyond the window when there is none).
-    uint32_t latestWithPair(uint32_t x)
+    uint32_t latestWithPair(uint32_t x, uint32_t pair)
     {
-        uint32_t &latest = t_.lastPair[pairAt(x)];
-        const uint32_t distance = latest == 0 ? window + 1 : x + 1 - latest;
-        latest = x + 1;
+        uint32_t &latest = t_.lastPair[pair];
+        const uint32_t distance = distanceTo(x, latest);
+        latest = latestEntry(x);
         return distance;
     }
 
@@ -346,11 +366,11 @@ private:
     // along the path that x's bytes take through it, as LZ77 encoders of the
     // LZMA family keep theirs. The path meets, for every length, the nearest
     // position agreeing that far.
-    template <bool searching> Descent descend(uint32_t x)
+    template <bool searching> Descent descend(uint32_t x, uint32_t pair)
     {
-        uint32_t &root = t_.root[tripleHash(x)];
-        const uint32_t distance = root == 0 ? window + 1 : x + 1 - root;
-        root = x + 1;
+        uint32_t &root = t_.root[tripleHash(x, pair)];
+        const uint32_t distance = distanceTo(x, root);
+        root = latestEntry(x);
         if (distance > window) { // an empty tree, as in data that does not repeat
             t_.link[lowerLink(x)] = t_.link[lowerLink(x) + 1] = emptyLink(x);
             return {};
@@ -444,8 +464,10 @@ private:
     // become x's, as far as they are still in the window.
     void takePlace(uint32_t x, uint32_t replaced)
     {
-        for (const uint32_t side : {0, 1})
-            t_.link[lowerLink(x) + side] = keptLink(x, t_.link[lowerLink(replaced) + side]);
+        const uint32_t from = lowerLink(replaced);
+        const uint32_t to = lowerLink(x);
+        t_.link[to] = keptLink(x, t_.link[from]);
+        t_.link[to + 1] = keptLink(x, t_.link[from + 1]);
     }
 
     // A link that x takes over, or empty once it has left the window.
