@@ -332,15 +332,18 @@ struct Grown {
 // after `produced` bytes, as prs_decompress_size counts a whole stream.
 int32_t countRest(MemorySource rest, uint32_t produced);
 
-// A heap buffer that starts at twice the compressed length, or at
-// firstGuess bytes for a longer stream in memory, and doubles when full for
-// bytes read from a file. A stream in memory grows it twice at most: when the
-// first guess runs out, to the size that the bytes decoded so far per stream
-// byte read give for the whole stream, a 32nd short (a buffer larger than
-// its result would keep the allocator from reusing it for the next one of the
-// same size); and when that runs out too, to exactly the size counted from
-// there to the end. A plain value, so that the decoding loop can keep it in
-// registers; decompressGrowing owns the buffer it points to.
+// A heap buffer that starts at 9/4 of the compressed length, or at firstGuess
+// bytes for a longer stream in memory: descriptors, the streams this program
+// reads most, decode to about twice their length, and a guess a little short
+// costs a count and a copy where one a little long costs a shrink in place.
+// Bytes read from a file double it when full. A stream in memory grows it
+// twice at most: when the first guess runs out, to the size that the bytes
+// decoded so far per stream byte read give for the whole stream, a 32nd short
+// (a buffer larger than its result would keep the allocator from reusing it
+// for the next one of the same size); and when that runs out too, to exactly
+// the size counted from there to the end. A plain value, so that the decoding
+// loop can keep it in registers; decompressGrowing owns the buffer it points
+// to.
 class GrowingSink {
 public:
     static constexpr bool stores = true;
@@ -348,8 +351,8 @@ public:
 
     int32_t allocate(uint32_t compressedLength, uint32_t most)
     {
-        capacity_ =
-            static_cast<uint32_t>(std::min<uint64_t>({uint64_t{compressedLength} * 2, most, outputLimit}));
+        capacity_ = static_cast<uint32_t>(
+            std::min<uint64_t>({uint64_t{compressedLength} * 9 / 4, most, outputLimit}));
         errno = 0;
         buffer_ = static_cast<uint8_t *>(std::malloc(size_t{capacity_} + slack));
         return buffer_ ? 0 : systemError(ENOMEM);
@@ -500,10 +503,10 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
     const uint8_t *const lastRoomy = src_ + (length_ - widestToken);
     uint32_t flag = control_.bits();
     uint32_t unread = control_.unread();
-    uint8_t *const out = sink.at(); // null when only counting
+    uint8_t *const out = Sink::stores ? sink.at() - sink.produced() : nullptr; // the first byte's place
     const uint32_t start = sink.produced();
-    const uint32_t roomy = sink.room() - longestToken; // bytes that may be produced here
-    uint32_t produced = 0;
+    const uint32_t roomy = start + (sink.room() - longestToken); // the most produced here
+    uint32_t produced = start;
     auto bit = [&] {
         if (unread == 0) {
             flag = *in++;
@@ -555,7 +558,7 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
             distance = window - (word >> 3);
             length = word & 7 ? (word & 7) + 2 : *in++ + 1u;
         }
-        if (distance > start + produced) {
+        if (distance > produced) {
             status = PRS_BAD_STREAM;
             break;
         }
@@ -565,7 +568,7 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
     }
     position_ = static_cast<uint32_t>(in - src_);
     control_.restore(flag, unread);
-    sink.advance(produced);
+    sink.advance(produced - start);
     return status;
 }
 
