@@ -418,9 +418,12 @@ private:
                 older = load64(newer - distance + known);
                 diff = older ^ load64(newer + known);
             }
-            uint32_t n = known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
-            bool lower = sortsLower(older, diff);
-            if (diff == 0) [[unlikely]] {
+            uint32_t n;
+            bool lower;
+            if (diff != 0) [[likely]] {
+                n = known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+                lower = sortsLower(older, diff);
+            } else {
                 const Comparison far = compareFar(x, distance, known, limit);
                 n = far.length;
                 lower = far.lower;
