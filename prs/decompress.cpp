@@ -834,13 +834,13 @@ constexpr uint32_t unfinishedCount(uint32_t kind)
     return kind == 4 ? 3 : kind;
 }
 
-// What the tokens a control byte finishes add up to.
+// What the tokens a control byte finishes add up to. No long copy's word
+// starts past the eighth data byte, but for length bytes before it.
 struct ControlStep {
-    uint8_t produced; // the bytes of its literals and short copies
-    uint8_t data;     // its data bytes, but the long copies' length bytes
-    uint8_t longCopies;
+    uint64_t words;     // 0xFF in the data byte where each long copy's word starts, but for length bytes
+    uint8_t produced;   // the bytes of its literals and short copies, and 2 for each long copy
+    uint8_t data;       // its data bytes, but the long copies' length bytes
     uint8_t unfinished; // the kind of token left for the next control byte
-    uint8_t word[4];    // where each long copy's word starts in the data, but for length bytes
 };
 
 // The tokens that `count` control bits (least significant first) finish
@@ -862,8 +862,8 @@ constexpr ControlStep describe(uint32_t kind, uint32_t bits, uint32_t count)
         } else if (count < 2) {
             break;
         } else if (bits & 2) {
-            step.word[step.longCopies++] = step.data;
-            take(2, 0, 2);
+            step.words |= uint64_t{0xFF} << 8 * step.data;
+            take(2, 2, 2);
         } else if (count < 4) {
             break;
         } else {
@@ -882,18 +882,26 @@ constexpr auto controlSteps = [] {
     return steps;
 }();
 
+// The data bytes countQuickly reads: eight at once, and a length byte up to
+// two bytes after them.
+constexpr uint32_t quickReach = 10;
+
+// The three low bits and the high bit of each of eight bytes.
+constexpr uint64_t lowBits = 0x0707070707070707;
+constexpr uint64_t highBits = 0x8080808080808080;
+
 // The most input bytes a step reads (its control byte, its data, its length
 // bytes, and the byte after its last word), and the most bytes it counts.
 constexpr uint32_t stepReach = [] {
     uint32_t most = 0;
     for (const ControlStep &step : controlSteps)
-        most = std::max<uint32_t>(most, 2 + step.data + step.longCopies);
-    return most;
+        most = std::max<uint32_t>(most, 2 + step.data + std::popcount(step.words) / 8);
+    return std::max(most, 1 + quickReach);
 }();
 constexpr uint32_t stepOutput = [] {
     uint32_t most = 0;
     for (const ControlStep &step : controlSteps)
-        most = std::max<uint32_t>(most, step.produced + step.longCopies * longestCopy);
+        most = std::max<uint32_t>(most, step.produced + std::popcount(step.words) / 8 * longestCopy);
     return most;
 }();
 
@@ -923,66 +931,137 @@ int32_t countPlainly(CountPlace &place, const uint8_t *end, bool toTheEnd)
     return status;
 }
 
-// Counts the tokens of `step`, whose data start at `data`: adds their bytes
-// to `produced` and returns where their data end, or returns null when a
-// long copy's word is below `lowest`.
-[[gnu::always_inline]] inline const uint8_t *countStep(const ControlStep &step, const uint8_t *data,
-                                                       uint32_t lowest, uint32_t &produced)
+// The next input byte and the bytes counted, or a null byte where counting
+// cannot go on.
+struct Counted {
+    const uint8_t *in;
+    uint32_t produced;
+};
+
+// Counts the tokens of `step`, whose data start at `data`, a long copy at a
+// time, after `produced` bytes; stops at a long copy's word below `lowest`.
+[[gnu::noinline]] Counted countExactly(const ControlStep &step, const uint8_t *data, uint32_t lowest,
+                                       uint32_t produced)
 {
     uint32_t counted = produced + step.produced;
     uint32_t lengthBytes = 0;
-    bool clear = true;
-    for (uint32_t i = 0; i < step.longCopies; ++i) {
-        const uint8_t *at = data + step.word[i] + lengthBytes;
+    for (uint64_t words = step.words & highBits; words != 0; words &= words - 1) {
+        const uint8_t *at = data + std::countr_zero(words) / 8 + lengthBytes;
         const uint32_t word = at[0] | at[1] << 8;
+        if (word < lowest)
+            return {};
         const bool byteLength = (word & 7) == 0;
-        clear &= word >= lowest;
-        counted += byteLength ? at[2] + 1u : (word & 7) + 2;
+        counted += byteLength ? at[2] - 1u : word & 7;
         lengthBytes += byteLength;
     }
-    if (!clear)
-        return nullptr;
-    produced = counted;
-    return data + step.data + lengthBytes;
+    return {data + step.data + lengthBytes, counted};
 }
 
-// Passes the control bytes of eight literals from `in` on, as data that does
-// not repeat has, while the input keeps a step's reach after them: only the
-// control bytes are read, and the next one's place does not wait for them.
-const uint8_t *passLiterals(const uint8_t *in, const uint8_t *end, uint32_t &produced)
+uint64_t littleEndian64(const uint8_t *bytes)
 {
-    while (end - in >= stepReach + 9 && *in == 0xFF && produced <= outputLimit - stepOutput - 8) {
-        in += 9;
-        produced += 8;
-    }
-    return in;
+    uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&value, bytes, sizeof value);
+    else
+        for (int i = 0; i < 8; ++i)
+            value |= uint64_t{bytes[i]} << 8 * i;
+    return value;
 }
 
-// Counts a control byte at a time from `place` (first the rest of the byte
-// the plain loop stopped in) while the input holds a step's reach and the
-// count stays a step's output below the limit. Returns true when it stops
-// before a step holding the end marker or a long copy reaching further back
-// than the bytes counted before the step, false near either end.
+// 0x80 in each of eight bytes whose three low bits are 0: where a word
+// starting there asks for a length byte.
+uint64_t askingForLength(uint64_t bytes)
+{
+    return ~((bytes & lowBits) + 0x7F7F7F7F7F7F7F7F) & highBits;
+}
+
+// As countExactly, once no copy can reach too far, for the common step whose
+// long copies ask for one length byte at most, reading their words at once
+// instead of one after the other; stops at any other step, and at one that
+// holds the end marker.
+[[gnu::always_inline]] inline Counted countQuickly(const ControlStep &step, const uint8_t *data,
+                                                   uint32_t produced)
+{
+    // Words stand where the step says up to the first that asks for a
+    // length byte, and one byte further on after it.
+    const uint64_t here = littleEndian64(data);
+    const uint64_t further = littleEndian64(data + 1);
+    const uint64_t first = askingForLength(here) & step.words;
+    const uint64_t upToFirst = first ^ (first - 1); // every bit when none asks
+    const uint64_t second = askingForLength(further) & step.words & ~upToFirst;
+    const uint32_t at = static_cast<uint32_t>(std::countr_zero(first | uint64_t{1} << 63)) / 8;
+    const uint32_t lengthByte = first != 0;
+    if ((second != 0) | (lengthByte & ((data[at] | data[at + 1]) == 0)))
+        return {};
+    // The three low bits of the words, summed over the bytes at once, and
+    // the length byte two bytes after the first word that asks for it.
+    const uint64_t low = (further ^ ((here ^ further) & upToFirst)) & step.words & lowBits;
+    return {data + step.data + lengthByte, produced + step.produced +
+                                               static_cast<uint32_t>(low * 0x0101010101010101 >> 56) +
+                                               ((data[at + 2] - 1u) & (0u - lengthByte))};
+}
+
+// The word of a long copy that reaches no further back than the bytes
+// counted, and is not the end marker, is this or more.
+uint32_t lowestWord(uint32_t produced)
+{
+    return produced >= window ? 1 : (window - produced) << 3;
+}
+
+// Whether the input holds a step's reach and the count stays a step's output
+// below the limit.
+bool roomy(Counted at, const uint8_t *end)
+{
+    return end - at.in >= stepReach && at.produced <= outputLimit - stepOutput;
+}
+
+// Passes the control bytes of eight literals from `at` on, as data that does
+// not repeat has, while roomy: only the control bytes are read, and the next
+// one's place does not wait for them.
+Counted passLiterals(Counted at, const uint8_t *end)
+{
+    while (roomy(at, end) && *at.in == 0xFF) {
+        at.in += 9;
+        at.produced += 8;
+    }
+    return at;
+}
+
+// Counts whole control bytes from `at`, the first after a token of kind
+// `unfinished`, while roomy, and leaves `place` where it stops. Returns true
+// when it stops before a step holding the end marker or a long copy reaching
+// further back than the bytes counted before the step, false near either end.
+[[gnu::noinline]] bool countControlBytes(Counted at, uint32_t unfinished, const uint8_t *end,
+                                         CountPlace &place)
+{
+    bool stopped = false;
+    while (roomy(at, end)) {
+        const ControlStep &step = controlSteps[unfinished * 256 + *at.in];
+        Counted next = at.produced >= window ? countQuickly(step, at.in + 1, at.produced) : Counted{};
+        if (!next.in)
+            next = countExactly(step, at.in + 1, lowestWord(at.produced), at.produced);
+        if (!next.in) {
+            stopped = true;
+            break;
+        }
+        at = &step == &controlSteps[0xFF] ? passLiterals(next, end) : next;
+        unfinished = step.unfinished;
+    }
+    place = {at.in, unfinishedBits(unfinished), unfinishedCount(unfinished), at.produced};
+    return stopped;
+}
+
+// Counts from `place`, first the rest of the control byte the plain loop
+// stopped in, then whole control bytes; returns as countControlBytes does.
 bool countFast(CountPlace &place, const uint8_t *end)
 {
+    if (!roomy({place.in, place.produced}, end))
+        return false;
     const ControlStep rest = describe(0, place.bits, place.unread);
-    const ControlStep *step = &rest;
-    const uint8_t *data = place.in;
-    uint32_t produced = place.produced;
-    while (end - place.in >= stepReach && produced <= outputLimit - stepOutput) {
-        // The word of a long copy that reaches no further back than the
-        // bytes counted, and is not the end marker, is this or more.
-        const uint32_t lowest = produced >= window ? 1 : (window - produced) << 3;
-        const uint8_t *next = countStep(*step, data, lowest, produced);
-        if (!next)
-            return true;
-        if ((step->unfinished | (*next ^ 0xFF)) == 0) // one branch, seldom taken but in such data
-            next = passLiterals(next, end, produced);
-        place = {next, unfinishedBits(step->unfinished), unfinishedCount(step->unfinished), produced};
-        step = &controlSteps[step->unfinished * 256 + *next];
-        data = next + 1;
-    }
-    return false;
+    Counted at = countExactly(rest, place.in, lowestWord(place.produced), place.produced);
+    if (!at.in)
+        return true;
+    return countControlBytes(at, rest.unfinished, end, place);
 }
 
 int32_t countDecoded(const uint8_t *src, uint32_t length)

@@ -120,15 +120,22 @@ TEST(Truncation, EveryCutBeforeTheEndMarkerIsMalformed)
     }
 }
 
-// Tokens of every form, seeded, until `length` bytes are decoded, then the
-// end marker and a few bytes more. Copies reach at most as far back as there
-// are bytes, but the copy number `tooFar`, which reaches one byte further.
-Bytes seededTokens(std::mt19937 &random, uint32_t length, uint32_t tooFar)
+struct SeededStream {
+    Bytes bytes;
+    uint32_t decoded;
+};
+
+// `tokens` tokens of every form from the seed, then the end marker and
+// `trailing` bytes more; the same seed gives the same first tokens whatever
+// the count. Copies reach at most as far back as there are bytes, but the
+// copy number `tooFar`, which reaches one byte further where it can.
+SeededStream seededTokens(uint32_t seed, uint32_t tokens, uint32_t tooFar, uint32_t trailing = 40)
 {
+    std::mt19937 random(seed);
     StreamBuilder stream;
     stream.literal('a');
     uint32_t produced = 1;
-    for (uint32_t copies = 0; produced < length;) {
+    for (uint32_t copies = 0; tokens > 1; --tokens) {
         auto distance = [&](uint32_t farthest) {
             const uint32_t fits = std::min(farthest, produced);
             return copies++ == tooFar ? std::min(farthest, produced + 1) : 1 + random() % fits;
@@ -148,24 +155,46 @@ Bytes seededTokens(std::mt19937 &random, uint32_t length, uint32_t tooFar)
         produced += kind == 0 ? 1 : copyLength;
     }
     Bytes bytes = stream.end();
-    for (uint32_t more = random() % 40; more > 0; --more)
+    for (; trailing > 0; --trailing)
         bytes.push_back(static_cast<uint8_t>(random()));
-    return bytes;
+    return {bytes, produced};
 }
 
 // Cut at every length, these streams pass from token-by-token decoding into
-// the counting of whole control bytes at every offset, and hold the end
-// marker, a copy reaching before the first byte and the stream's end at every
-// bit of a control byte, before and after the first 8192 bytes.
+// the counting of whole control bytes at every offset, and end, or hold a
+// copy reaching before the first byte, at every bit of a control byte,
+// before and after the first 8192 bytes.
 TEST(Truncation, SeededStreamsAgreeOnEveryCut)
 {
-    std::mt19937 random(17);
-    for (uint32_t tooFar : {UINT32_MAX, 3u, 40u, 700u}) {
-        const Bytes stream = seededTokens(random, 9000, tooFar);
+    for (uint32_t tooFar : {UINT32_MAX, 3u, 40u, 300u}) {
+        const Bytes stream = seededTokens(17 + tooFar, 400, tooFar).bytes;
         for (size_t length = 3; length <= stream.size(); ++length) {
             SCOPED_TRACE("copy " + std::to_string(tooFar) + " too far, cut to " + std::to_string(length));
             decodeEverywhere(Bytes(stream.begin(), stream.begin() + length), expectHolds);
         }
+    }
+}
+
+// The end marker after each of many token counts, with bytes enough after
+// it for any step: it stands at every bit of a control byte, after every
+// kind of token, and every decoder stops there.
+TEST(EndMarker, AfterEveryTokenCount)
+{
+    for (uint32_t first : {1u, 300u})
+        for (uint32_t tokens = first; tokens < first + 64; ++tokens) {
+            SCOPED_TRACE(std::to_string(tokens) + " tokens");
+            const SeededStream stream = seededTokens(5, tokens, UINT32_MAX);
+            EXPECT_EQ(decodeEverywhere(stream.bytes, expectHolds).result,
+                      static_cast<int32_t>(stream.decoded));
+        }
+}
+
+// A copy reaching one byte before the first, as each of the first copies.
+TEST(CopyBeforeFirstByte, AtEveryCopyOfAStream)
+{
+    for (uint32_t tooFar = 0; tooFar < 64; ++tooFar) {
+        SCOPED_TRACE("copy " + std::to_string(tooFar) + " too far");
+        decodeEverywhere(seededTokens(9, 120, tooFar).bytes, expectHolds);
     }
 }
 
