@@ -121,6 +121,7 @@ public:
     MemorySource(const uint8_t *src, uint32_t length) : src_(src), length_(length) {}
 
     uint32_t left() const { return length_ - position_; }
+    const uint8_t *next() const { return src_ + position_; }
     uint32_t read() const { return position_; }
     ControlByte &control() { return control_; }
 
@@ -672,13 +673,6 @@ template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
     return status < 0 ? status : static_cast<int32_t>(out.produced());
 }
 
-int32_t countRest(MemorySource rest, uint32_t produced)
-{
-    CountingSink out(nullptr, outputLimit);
-    out.advance(produced);
-    return do_decompress(rest, out);
-}
-
 struct FreeDeleter {
     void operator()(uint8_t *buffer) const { std::free(buffer); }
 };
@@ -1064,10 +1058,10 @@ bool countFast(CountPlace &place, const uint8_t *end)
     return countControlBytes(at, rest.unfinished, end, place);
 }
 
-int32_t countDecoded(const uint8_t *src, uint32_t length)
+// The size a stream decodes to, counted from `place` to `end`, or the first
+// negative code.
+int32_t countFrom(CountPlace place, const uint8_t *end)
 {
-    const uint8_t *const end = src + length;
-    CountPlace place{src, 0, 0, 0};
     bool toTheEnd = false;
     int32_t status = 0;
     while ((status = countPlainly(place, end, toTheEnd)) == 0)
@@ -1075,12 +1069,18 @@ int32_t countDecoded(const uint8_t *src, uint32_t length)
     return status < 0 ? status : static_cast<int32_t>(place.produced);
 }
 
+int32_t countRest(MemorySource rest, uint32_t produced)
+{
+    return countFrom({rest.next(), rest.control().bits(), rest.control().unread(), produced},
+                     rest.next() + rest.left());
+}
+
 } // namespace
 
 extern "C" int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len)
 {
     const int32_t result = checkMemoryStream(src, src_len);
-    return result == 0 ? countDecoded(src, src_len) : result;
+    return result == 0 ? countFrom({src, 0, 0, 0}, src + src_len) : result;
 }
 
 extern "C" int32_t prs_decompress_file(const char *fn, uint8_t **dst)
