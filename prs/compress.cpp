@@ -181,9 +181,9 @@ struct Descent {
 // farthest a same-string link may still point back to (see joinSame).
 constexpr uint32_t ring = 2 * window;
 
-// A position in its tree: two links, to the subtrees of older positions whose
-// following bytes sort lower (at 2 * slot) and higher (at 2 * slot + 1), each
-// named by the low 16 bits of its position. A node is only read while it is
+// A position p in its tree: two links, at lowerLink(p) and the one after it,
+// to the subtrees of older positions whose following bytes sort lower and
+// higher, each named by the low 16 bits of its position. A node is only read while it is
 // in the window, and its links are written while it is (cut to empty when
 // they leave it, see walk), so they never point more than 2 * window + 1 back
 // from any position reading them and 16 bits tell them apart. An empty link
@@ -224,6 +224,7 @@ static_assert(sizeof(SearchTables) == 736 * 1024);
 // differing byte, so one comparison of words gives both the agreement and the
 // order. Any order of the byte values keeps the positions that agree with x
 // for a given length side by side, which is all the search relies on.
+// `diff` is the xor of `bytes` with the others, not 0.
 inline bool sortsLower(uint64_t bytes, uint64_t diff)
 {
     return (bytes & diff & (~diff + 1)) == 0;
