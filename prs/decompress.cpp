@@ -423,12 +423,16 @@ private:
     }
 
     // The size of the whole stream if the rest decodes as the bytes so far
-    // did, a 32nd short; 0 before any byte is read.
+    // did, a 32nd short; 0 before any byte is read. It is never more than
+    // eight times the stream's length, so that no stream makes us ask for
+    // far more memory than it decodes to; streams that decode to more per
+    // byte are made of long copies, which count quickly.
     uint32_t guessFor(const MemorySource &rest) const
     {
         if (rest.read() == 0)
             return 0;
-        const uint64_t whole = uint64_t{produced_} * (rest.read() + rest.left()) / rest.read();
+        const uint64_t length = uint64_t{rest.read()} + rest.left();
+        const uint64_t whole = std::min(uint64_t{produced_} * length / rest.read(), 8 * length);
         return static_cast<uint32_t>(std::min<uint64_t>(whole / 32 * 31, outputLimit));
     }
 
