@@ -164,6 +164,10 @@ public:
     template <class Sink> int32_t decodeWhileRoomy(Sink &out);
 
 private:
+    // decodeWhileRoomy's loop, with room for a token at its start: stops
+    // with 0 near either end.
+    template <class Sink> int32_t decodeRoomy(Sink &sink);
+
     // The bytes a token can take from the input: two control bytes (a short
     // copy's bits may straddle them) and three data bytes, or a control byte
     // and eight literals.
@@ -495,15 +499,23 @@ using CountingSink = BoundedSink<false>;
 
 // The state lives in locals meanwhile: the stores of decoded bytes might
 // otherwise alias it, and force it through memory at every byte.
+// Where the room runs short, the sink is asked for more before the next token
+// (a growing buffer then grows to its guess or its counted size, not by
+// doubling for the token at hand).
 template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
 {
-    if (length_ - position_ < widestToken)
-        return 0;
-    if (!sink.roomFor(longestToken)) {
-        const int32_t status = sink.makeRoom(*this);
-        if (status != 0 || !sink.roomFor(longestToken))
-            return status;
+    int32_t status = 0;
+    while (status == 0 && length_ - position_ >= widestToken) {
+        if (!sink.roomFor(longestToken) &&
+            ((status = sink.makeRoom(*this)) != 0 || !sink.roomFor(longestToken)))
+            break;
+        status = decodeRoomy(sink);
     }
+    return status;
+}
+
+template <class Sink> int32_t MemorySource::decodeRoomy(Sink &sink)
+{
     const uint8_t *in = src_ + position_;
     const uint8_t *const lastRoomy = src_ + (length_ - widestToken);
     uint32_t flag = control_.bits();
