@@ -173,13 +173,6 @@ private:
     // and eight literals.
     static constexpr uint32_t widestToken = 16;
 
-    uint32_t fastBit()
-    {
-        if (control_.empty())
-            control_.load(src_[position_++]);
-        return static_cast<uint32_t>(control_.take());
-    }
-
     const uint8_t *src_;
     uint32_t length_;
     uint32_t position_ = 0;
@@ -307,10 +300,11 @@ constexpr uint32_t longestToken = longestCopy + widestStep;
         move<8>(out + i, out + i - step);
 }
 
-// The growing buffer has this many bytes past its capacity, so that a short
-// copy can always move 16 bytes at once; what lands past the copy's end is
+// The growing buffer has this many bytes past its capacity, so that a copy
+// can always move in wide steps (up to widestStep - 1 bytes past its end, or
+// a whole step for an empty one); what lands past the copy's end is
 // overwritten by later bytes or cut off by the final shrink.
-constexpr size_t slack = 16;
+constexpr size_t slack = widestStep;
 
 struct Grown {
     uint8_t *buffer;
@@ -329,13 +323,13 @@ struct Grown {
     return {grown, larger, 0};
 }
 
-// Each sink makes room for the bytes a token appends: `room` gives how many
-// of `wanted` bytes fit, and a negative code when not all of them do. `at` is
-// where the next byte goes (null when bytes are only counted).
-
 // The size a stream decodes to, counted from `rest` (where decoding stands)
 // after `produced` bytes, as prs_decompress_size counts a whole stream.
 int32_t countRest(MemorySource rest, uint32_t produced);
+
+// Each sink makes room for the bytes a token appends: `room` gives how many
+// of `wanted` bytes fit, and a negative code when not all of them do. `at` is
+// where the next byte goes (null when bytes are only counted).
 
 // A heap buffer that starts at 9/4 of the compressed length, or at firstGuess
 // bytes for a longer stream in memory: descriptors, the streams this program
@@ -378,14 +372,7 @@ public:
         return status;
     }
 
-    void copyBack(uint32_t distance, uint32_t count)
-    {
-        uint8_t *out = at();
-        if (count <= slack && distance >= count)
-            move<slack>(out, out - distance); // the bytes it needs are all written
-        else
-            ::copyBack(out, distance, count);
-    }
+    void copyBack(uint32_t distance, uint32_t count) { putCopy(at(), distance, count); }
 
     // For the fast loop, as BoundedSink's; bytes written past a token's own
     // are overwritten by later ones or cut off by the final shrink.

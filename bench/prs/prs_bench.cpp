@@ -211,7 +211,8 @@ void PRS_decompress_buf2(benchmark::State &state)
     report(state, input, stream.size(), out.size());
 }
 
-// The count alone, the first pass of prs_decompress_buf on long streams.
+// The count alone, which prs_decompress_buf runs over the rest of a stream
+// that its guess of the size misses.
 void PRS_decompress_size(benchmark::State &state)
 {
     const Input &input = inputOf(state);
