@@ -96,7 +96,7 @@ void openAtStart(SampledexDialog &window, const QStringList &arguments)
 }
 
 FileDropFilter::FileDropFilter(QWidget *window, std::function<void(const QString &path)> open)
-    : QObject(window), open(std::move(open))
+    : QObject(window), open_(std::move(open))
 {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
@@ -115,6 +115,6 @@ bool FileDropFilter::eventFilter(QObject *, QEvent *event)
         return false;
     drop->acceptProposedAction();
     if (event->type() == QEvent::Drop)
-        QTimer::singleShot(0, this, [this, path] { open(path); });
+        QTimer::singleShot(0, this, [this, path] { open_(path); });
     return true;
 }

@@ -37,5 +37,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::function<void(const QString &path)> open;
+    std::function<void(const QString &path)> open_;
 };

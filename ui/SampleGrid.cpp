@@ -94,7 +94,7 @@ public:
 class RowNumberHeader : public QHeaderView {
 public:
     RowNumberHeader(SampleGrid::RowNumberPainter paintNumber, QWidget *parent)
-        : QHeaderView(Qt::Vertical, parent), paintNumber(std::move(paintNumber))
+        : QHeaderView(Qt::Vertical, parent), paintNumber_(std::move(paintNumber))
     {
         setSectionsClickable(true);
         setHighlightSections(true);
@@ -123,11 +123,11 @@ protected:
         painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
         painter->restore();
-        paintNumber(*painter, rect, logicalIndex);
+        paintNumber_(*painter, rect, logicalIndex);
     }
 
 private:
-    SampleGrid::RowNumberPainter paintNumber;
+    SampleGrid::RowNumberPainter paintNumber_;
 };
 
 // The frozen column's header shows one section, which the style would paint
@@ -193,39 +193,39 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
 // grid's first column and scrolls up and down with it.
 void SampleGrid::buildFrozenColumn()
 {
-    frozenSampleID = new FrozenColumn(this);
-    frozenSampleID->setObjectName("frozenSampleID");
-    frozenSampleID->setModel(model());
-    frozenSampleID->setSelectionModel(selectionModel());
-    frozenSampleID->setItemDelegate(new CellDelegate(frozenSampleID)); // each view closes its own editors
-    frozenSampleID->setSelectionBehavior(selectionBehavior());
-    frozenSampleID->setSelectionMode(selectionMode());
-    frozenSampleID->setEditTriggers(editTriggers());
-    frozenSampleID->setContextMenuPolicy(Qt::PreventContextMenu);
-    frozenSampleID->setFocusPolicy(Qt::NoFocus);
-    frozenSampleID->setFrameShape(QFrame::NoFrame);
-    frozenSampleID->verticalHeader()->hide();
-    frozenSampleID->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozenSampleID->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    frozenSampleID->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozenSampleID->horizontalHeader()->setHighlightSections(false);
-    frozenSampleID->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozenSampleID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozenSampleID_ = new FrozenColumn(this);
+    frozenSampleID_->setObjectName("frozenSampleID");
+    frozenSampleID_->setModel(model());
+    frozenSampleID_->setSelectionModel(selectionModel());
+    frozenSampleID_->setItemDelegate(new CellDelegate(frozenSampleID_)); // each view closes its own editors
+    frozenSampleID_->setSelectionBehavior(selectionBehavior());
+    frozenSampleID_->setSelectionMode(selectionMode());
+    frozenSampleID_->setEditTriggers(editTriggers());
+    frozenSampleID_->setContextMenuPolicy(Qt::PreventContextMenu);
+    frozenSampleID_->setFocusPolicy(Qt::NoFocus);
+    frozenSampleID_->setFrameShape(QFrame::NoFrame);
+    frozenSampleID_->verticalHeader()->hide();
+    frozenSampleID_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozenSampleID_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozenSampleID_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozenSampleID_->horizontalHeader()->setHighlightSections(false);
+    frozenSampleID_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozenSampleID_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int column = 0; column < ColumnCount; ++column)
-        frozenSampleID->setColumnHidden(column, column != SampleID);
-    frozenSampleID->setColumnWidth(SampleID, columnWidth(SampleID));
-    viewport()->stackUnder(frozenSampleID);
+        frozenSampleID_->setColumnHidden(column, column != SampleID);
+    frozenSampleID_->setColumnWidth(SampleID, columnWidth(SampleID));
+    viewport()->stackUnder(frozenSampleID_);
 
-    connect(frozenSampleID->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+    connect(frozenSampleID_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenSampleID->verticalScrollBar(),
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenSampleID_->verticalScrollBar(),
             &QScrollBar::setValue);
 }
 
 void SampleGrid::placeFrozenColumn()
 {
-    frozenSampleID->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(SampleID),
-                                viewport()->height() + horizontalHeader()->height());
+    frozenSampleID_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(),
+                                 columnWidth(SampleID), viewport()->height() + horizontalHeader()->height());
 }
 
 void SampleGrid::paintEvent(QPaintEvent *event)
@@ -239,7 +239,7 @@ void SampleGrid::paintEvent(QPaintEvent *event)
 void SampleGrid::updateGeometries()
 {
     QTableWidget::updateGeometries();
-    if (frozenSampleID) // the grid lays itself out while it is built, before the column exists
+    if (frozenSampleID_) // the grid lays itself out while it is built, before the column exists
         placeFrozenColumn();
 }
 
@@ -305,13 +305,13 @@ void SampleGrid::syncLoopValue(QTableWidgetItem *cell)
 
 QList<QObject *> SampleGrid::pointerAreas() const
 {
-    return {viewport(), frozenSampleID->viewport(), verticalHeader()->viewport(),
-            horizontalHeader()->viewport(), frozenSampleID->horizontalHeader()->viewport()};
+    return {viewport(), frozenSampleID_->viewport(), verticalHeader()->viewport(),
+            horizontalHeader()->viewport(), frozenSampleID_->horizontalHeader()->viewport()};
 }
 
 int SampleGrid::rowAtPointer(const QObject *area, QPoint position) const
 {
-    if (area == viewport() || area == frozenSampleID->viewport())
+    if (area == viewport() || area == frozenSampleID_->viewport())
         return rowAt(position.y());
     if (area == verticalHeader()->viewport())
         return verticalHeader()->logicalIndexAt(position.y());

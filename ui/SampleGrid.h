@@ -58,7 +58,7 @@ private:
     void placeFrozenColumn();
     void setNumber(int row, int column, uint32_t value);
 
-    QTableView *frozenSampleID = nullptr;
+    QTableView *frozenSampleID_ = nullptr;
 };
 
 // The sample a committed row stands for, or the message telling the user why

@@ -100,13 +100,13 @@ SampledexDialog::SampledexDialog()
     buildContextMenus();
     buildDialogs();
     buildLayout();
-    history = std::make_unique<UndoHistory>(static_cast<UndoTarget &>(*this));
+    history_ = std::make_unique<UndoHistory>(static_cast<UndoTarget &>(*this));
     buildEditMenu();
     addShortcuts();
     connectHandlers();
 
-    descriptor = std::make_unique<sampledex>();
-    setDescriptionBox(QString::fromLocal8Bit(descriptor->getDescription()));
+    descriptor_ = std::make_unique<sampledex>();
+    setDescriptionBox(QString::fromLocal8Bit(descriptor_->getDescription()));
 }
 
 // The controls outlive this part of the window: while the base class takes
@@ -115,14 +115,14 @@ SampledexDialog::~SampledexDialog()
 {
     for (QObject *control : findChildren<QObject *>())
         disconnect(control, nullptr, this, nullptr);
-    disconnect(&history->stack(), nullptr, this, nullptr);
+    disconnect(&history_->stack(), nullptr, this, nullptr);
 }
 
 void SampledexDialog::buildMenus()
 {
     menuBar()->setObjectName("menuStrip1");
-    fileToolStripMenuItem = menuBar()->addMenu("File");
-    fileToolStripMenuItem->setObjectName("fileToolStripMenuItem");
+    fileToolStripMenuItem_ = menuBar()->addMenu("File");
+    fileToolStripMenuItem_->setObjectName("fileToolStripMenuItem");
     auto addItem = [](QMenu *menu, const char *name, const QString &text, bool withImage) {
         QAction *action = menu->addAction(text);
         action->setObjectName(name);
@@ -130,62 +130,62 @@ void SampledexDialog::buildMenus()
             action->setIcon(QIcon(windowImagePath(QString(name) + ".Image")));
         return action;
     };
-    newToolStripMenuItem = addItem(fileToolStripMenuItem, "newToolStripMenuItem", "New", true);
-    openToolStripMenuItem = addItem(fileToolStripMenuItem, "openToolStripMenuItem", "Open", true);
-    saveToolStripMenuItem = addItem(fileToolStripMenuItem, "saveToolStripMenuItem", "Save", true);
-    fileToolStripMenuItem->addSeparator()->setObjectName("toolStripSeparator2");
-    generateDefaultToolStripMenuItem =
-        addItem(fileToolStripMenuItem, "generateDefaultToolStripMenuItem", "Generate Default", false);
-    fileToolStripMenuItem->addSeparator()->setObjectName("toolStripSeparator1");
-    exitToolStripMenuItem = addItem(fileToolStripMenuItem, "exitToolStripMenuItem", "Exit", true);
+    newToolStripMenuItem_ = addItem(fileToolStripMenuItem_, "newToolStripMenuItem", "New", true);
+    openToolStripMenuItem_ = addItem(fileToolStripMenuItem_, "openToolStripMenuItem", "Open", true);
+    saveToolStripMenuItem_ = addItem(fileToolStripMenuItem_, "saveToolStripMenuItem", "Save", true);
+    fileToolStripMenuItem_->addSeparator()->setObjectName("toolStripSeparator2");
+    generateDefaultToolStripMenuItem_ =
+        addItem(fileToolStripMenuItem_, "generateDefaultToolStripMenuItem", "Generate Default", false);
+    fileToolStripMenuItem_->addSeparator()->setObjectName("toolStripSeparator1");
+    exitToolStripMenuItem_ = addItem(fileToolStripMenuItem_, "exitToolStripMenuItem", "Exit", true);
 
-    helpToolStripMenuItem = menuBar()->addMenu("Help");
-    helpToolStripMenuItem->setObjectName("helpToolStripMenuItem");
-    aboutToolStripMenuItem = addItem(helpToolStripMenuItem, "aboutToolStripMenuItem", "About", true);
+    helpToolStripMenuItem_ = menuBar()->addMenu("Help");
+    helpToolStripMenuItem_->setObjectName("helpToolStripMenuItem");
+    aboutToolStripMenuItem_ = addItem(helpToolStripMenuItem_, "aboutToolStripMenuItem", "About", true);
 }
 
 void SampledexDialog::buildToolBar()
 {
-    toolStrip1 = addToolBar("toolStrip1");
-    toolStrip1->setObjectName("toolStrip1");
-    toolStrip1->setMovable(false);
-    toolStrip1->setFloatable(false);
-    toolStrip1->setIconSize(QSize(16, 16));
-    toolStrip1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    toolStrip1->toggleViewAction()->setVisible(false);
+    toolStrip1_ = addToolBar("toolStrip1");
+    toolStrip1_->setObjectName("toolStrip1");
+    toolStrip1_->setMovable(false);
+    toolStrip1_->setFloatable(false);
+    toolStrip1_->setIconSize(QSize(16, 16));
+    toolStrip1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolStrip1_->toggleViewAction()->setVisible(false);
     auto addButton = [this](const char *name, const QString &text) {
-        QAction *action = toolStrip1->addAction(QIcon(windowImagePath(QString(name) + ".Image")), text);
+        QAction *action = toolStrip1_->addAction(QIcon(windowImagePath(QString(name) + ".Image")), text);
         action->setObjectName(name);
-        toolStrip1->widgetForAction(action)->setFixedSize(23, 22);
+        toolStrip1_->widgetForAction(action)->setFixedSize(23, 22);
         return action;
     };
-    toolStripButtonAdd = addButton("toolStripButtonAdd", "Add PAC");
-    toolStripButtonRemove = addButton("toolStripButtonRemove", "Remove PAC");
-    toolStripButtonCreateFromPac = addButton("toolStripButtonCreateFromPac", "Create from PAC");
+    toolStripButtonAdd_ = addButton("toolStripButtonAdd", "Add PAC");
+    toolStripButtonRemove_ = addButton("toolStripButtonRemove", "Remove PAC");
+    toolStripButtonCreateFromPac_ = addButton("toolStripButtonCreateFromPac", "Create from PAC");
 
-    toolStripLabelDescription = new QLabel("Description:", toolStrip1);
-    toolStripLabelDescription->setObjectName("toolStripLabelDescription");
-    toolStrip1->addWidget(toolStripLabelDescription);
-    toolStripTextBoxDescription = new QLineEdit(toolStrip1);
-    toolStripTextBoxDescription->setObjectName("toolStripTextBoxDescription");
-    toolStripTextBoxDescription->setFixedWidth(300);
-    limitTyping(toolStripTextBoxDescription, descriptionTypingLimit);
-    toolStrip1->addWidget(toolStripTextBoxDescription);
+    toolStripLabelDescription_ = new QLabel("Description:", toolStrip1_);
+    toolStripLabelDescription_->setObjectName("toolStripLabelDescription");
+    toolStrip1_->addWidget(toolStripLabelDescription_);
+    toolStripTextBoxDescription_ = new QLineEdit(toolStrip1_);
+    toolStripTextBoxDescription_->setObjectName("toolStripTextBoxDescription");
+    toolStripTextBoxDescription_->setFixedWidth(300);
+    limitTyping(toolStripTextBoxDescription_, descriptionTypingLimit);
+    toolStrip1_->addWidget(toolStripTextBoxDescription_);
 }
 
 void SampledexDialog::buildList()
 {
-    listBoxFiles = new SingleSelectionList;
-    listBoxFiles->setObjectName("listBoxFiles");
-    listBoxFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    listBoxFiles->setFixedWidth(160 - 2 * 3);
+    listBoxFiles_ = new SingleSelectionList;
+    listBoxFiles_->setObjectName("listBoxFiles");
+    listBoxFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listBoxFiles_->setFixedWidth(160 - 2 * 3);
     // The move menu opens on the right button's release, for the selected entry.
-    listBoxFiles->setContextMenuPolicy(Qt::PreventContextMenu);
+    listBoxFiles_->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void SampledexDialog::buildGrid()
 {
-    dataGridViewDetails = new SampleGrid([this](QPainter &painter, const QRect &header, int row) {
+    dataGridViewDetails_ = new SampleGrid([this](QPainter &painter, const QRect &header, int row) {
         dataGridViewDetails_RowPostPaint(painter, header, row);
     });
 }
@@ -197,37 +197,37 @@ void SampledexDialog::buildContextMenus()
         action->setObjectName(name);
         return action;
     };
-    contextMenuStripDetails = new QMenu(this);
-    contextMenuStripDetails->setObjectName("contextMenuStripDetails");
-    toolStripMenuItemAdd = addItem(contextMenuStripDetails, "toolStripMenuItemAdd", "Add");
-    toolStripMenuItemRemove = addItem(contextMenuStripDetails, "toolStripMenuItemRemove", "Remove");
-    toolStripMenuItemSetID = addItem(contextMenuStripDetails, "toolStripMenuItemSetID", "Set to next ID");
+    contextMenuStripDetails_ = new QMenu(this);
+    contextMenuStripDetails_->setObjectName("contextMenuStripDetails");
+    toolStripMenuItemAdd_ = addItem(contextMenuStripDetails_, "toolStripMenuItemAdd", "Add");
+    toolStripMenuItemRemove_ = addItem(contextMenuStripDetails_, "toolStripMenuItemRemove", "Remove");
+    toolStripMenuItemSetID_ = addItem(contextMenuStripDetails_, "toolStripMenuItemSetID", "Set to next ID");
 
-    contextMenuStripMoveFile = new QMenu(this);
-    contextMenuStripMoveFile->setObjectName("contextMenuStripMoveFile");
-    moveUpToolStripMenuItem = addItem(contextMenuStripMoveFile, "moveUpToolStripMenuItem", "Move up");
-    moveDownToolStripMenuItem = addItem(contextMenuStripMoveFile, "moveDownToolStripMenuItem", "Move down");
+    contextMenuStripMoveFile_ = new QMenu(this);
+    contextMenuStripMoveFile_->setObjectName("contextMenuStripMoveFile");
+    moveUpToolStripMenuItem_ = addItem(contextMenuStripMoveFile_, "moveUpToolStripMenuItem", "Move up");
+    moveDownToolStripMenuItem_ = addItem(contextMenuStripMoveFile_, "moveDownToolStripMenuItem", "Move down");
 
-    contextMenuStripAdd = new QMenu(this);
-    contextMenuStripAdd->setObjectName("contextMenuStripAdd");
-    toolStripTextBoxAddFileName = new QLineEdit(contextMenuStripAdd);
-    toolStripTextBoxAddFileName->setObjectName("toolStripTextBoxAddFileName");
-    toolStripTextBoxAddFileName->setMaxLength(nameLimit);
-    toolStripTextBoxAddFileName->setFixedWidth(150);
-    auto *holder = new QWidgetAction(contextMenuStripAdd);
-    holder->setDefaultWidget(toolStripTextBoxAddFileName);
-    contextMenuStripAdd->addAction(holder);
+    contextMenuStripAdd_ = new QMenu(this);
+    contextMenuStripAdd_->setObjectName("contextMenuStripAdd");
+    toolStripTextBoxAddFileName_ = new QLineEdit(contextMenuStripAdd_);
+    toolStripTextBoxAddFileName_->setObjectName("toolStripTextBoxAddFileName");
+    toolStripTextBoxAddFileName_->setMaxLength(nameLimit);
+    toolStripTextBoxAddFileName_->setFixedWidth(150);
+    auto *holder = new QWidgetAction(contextMenuStripAdd_);
+    holder->setDefaultWidget(toolStripTextBoxAddFileName_);
+    contextMenuStripAdd_->addAction(holder);
 }
 
 void SampledexDialog::buildDialogs()
 {
-    openFileDialogSampledex =
+    openFileDialogSampledex_ =
         fileDialog(this, "openFileDialogSampledex", "Load Sampledex File",
                    {{"PRS", "prs"}, {"BIN", "bin"}, {"All files", "*"}}, QFileDialog::AcceptOpen);
-    saveFileDialogSampledex = fileDialog(this, "saveFileDialogSampledex", "Save Sampledex File",
-                                         {{"PRS", "prs"}, {"BIN", "bin"}}, QFileDialog::AcceptSave);
-    openFileDialogImport = fileDialog(this, "openFileDialogImport", "Import PAC File Details",
-                                      {{"PAC", "pac"}}, QFileDialog::AcceptOpen);
+    saveFileDialogSampledex_ = fileDialog(this, "saveFileDialogSampledex", "Save Sampledex File",
+                                          {{"PRS", "prs"}, {"BIN", "bin"}}, QFileDialog::AcceptSave);
+    openFileDialogImport_ = fileDialog(this, "openFileDialogImport", "Import PAC File Details",
+                                       {{"PAC", "pac"}}, QFileDialog::AcceptOpen);
 }
 
 void SampledexDialog::buildLayout()
@@ -239,31 +239,31 @@ void SampledexDialog::buildLayout()
     auto *layout = new QGridLayout(tableLayoutPanel1);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(2 * 3);
-    layout->addWidget(listBoxFiles, 0, 0);
-    layout->addWidget(dataGridViewDetails, 0, 1);
+    layout->addWidget(listBoxFiles_, 0, 0);
+    layout->addWidget(dataGridViewDetails_, 0, 1);
     layout->setColumnStretch(1, 1);
     setCentralWidget(tableLayoutPanel1);
 
     statusBar()->setObjectName("statusStrip1");
     statusBar()->setSizeGripEnabled(true);
-    toolStripStatusLabelSampleCount = new QLabel("Samples: 0");
-    toolStripStatusLabelSampleCount->setObjectName("toolStripStatusLabelSampleCount");
-    statusBar()->addWidget(toolStripStatusLabelSampleCount);
+    toolStripStatusLabelSampleCount_ = new QLabel("Samples: 0");
+    toolStripStatusLabelSampleCount_->setObjectName("toolStripStatusLabelSampleCount");
+    statusBar()->addWidget(toolStripStatusLabelSampleCount_);
 }
 
 // The Edit menu, between File and Help, with Undo and Redo naming the step
 // they take back or make again.
 void SampledexDialog::buildEditMenu()
 {
-    editToolStripMenuItem = new QMenu("Edit", this);
-    editToolStripMenuItem->setObjectName("editToolStripMenuItem");
-    menuBar()->insertMenu(helpToolStripMenuItem->menuAction(), editToolStripMenuItem);
-    QUndoStack &steps = history->stack();
-    undoToolStripMenuItem = steps.createUndoAction(editToolStripMenuItem, "Undo");
-    undoToolStripMenuItem->setObjectName("undoToolStripMenuItem");
-    redoToolStripMenuItem = steps.createRedoAction(editToolStripMenuItem, "Redo");
-    redoToolStripMenuItem->setObjectName("redoToolStripMenuItem");
-    editToolStripMenuItem->addActions({undoToolStripMenuItem, redoToolStripMenuItem});
+    editToolStripMenuItem_ = new QMenu("Edit", this);
+    editToolStripMenuItem_->setObjectName("editToolStripMenuItem");
+    menuBar()->insertMenu(helpToolStripMenuItem_->menuAction(), editToolStripMenuItem_);
+    QUndoStack &steps = history_->stack();
+    undoToolStripMenuItem_ = steps.createUndoAction(editToolStripMenuItem_, "Undo");
+    undoToolStripMenuItem_->setObjectName("undoToolStripMenuItem");
+    redoToolStripMenuItem_ = steps.createRedoAction(editToolStripMenuItem_, "Redo");
+    redoToolStripMenuItem_->setObjectName("redoToolStripMenuItem");
+    editToolStripMenuItem_->addActions({undoToolStripMenuItem_, redoToolStripMenuItem_});
     // A shortcut acts on Save as it stands; it follows the descriptor, since
     // the menu's own refresh comes only with a press on File.
     connect(&steps, &QUndoStack::indexChanged, this, &SampledexDialog::fileToolStripMenuItem_MouseDown);
@@ -272,9 +272,9 @@ void SampledexDialog::buildEditMenu()
 void SampledexDialog::addShortcuts()
 {
     const std::initializer_list<std::pair<QAction *, QKeySequence::StandardKey>> shortcuts{
-        {newToolStripMenuItem, QKeySequence::New},   {openToolStripMenuItem, QKeySequence::Open},
-        {saveToolStripMenuItem, QKeySequence::Save}, {exitToolStripMenuItem, QKeySequence::Quit},
-        {undoToolStripMenuItem, QKeySequence::Undo}, {redoToolStripMenuItem, QKeySequence::Redo}};
+        {newToolStripMenuItem_, QKeySequence::New},   {openToolStripMenuItem_, QKeySequence::Open},
+        {saveToolStripMenuItem_, QKeySequence::Save}, {exitToolStripMenuItem_, QKeySequence::Quit},
+        {undoToolStripMenuItem_, QKeySequence::Undo}, {redoToolStripMenuItem_, QKeySequence::Redo}};
     for (const auto &[action, key] : shortcuts)
         action->setShortcuts(key);
 }
@@ -282,7 +282,7 @@ void SampledexDialog::addShortcuts()
 // The handler run so that what it changes becomes the undo step `step`.
 std::function<void()> SampledexDialog::recorded(const char *step, void (SampledexDialog::*handler)())
 {
-    return [this, step, handler] { history->record(step, [this, handler] { (this->*handler)(); }); };
+    return [this, step, handler] { history_->record(step, [this, handler] { (this->*handler)(); }); };
 }
 
 void SampledexDialog::connectHandlers()
@@ -293,56 +293,56 @@ void SampledexDialog::connectHandlers()
     auto plain = [this](void (SampledexDialog::*handler)()) {
         return [this, handler] { (this->*handler)(); };
     };
-    onTrigger(newToolStripMenuItem, recorded("New", &SampledexDialog::newToolStripMenuItem_Click));
-    onTrigger(openToolStripMenuItem, recorded("Open", &SampledexDialog::openToolStripMenuItem1_Click));
-    onTrigger(saveToolStripMenuItem, plain(&SampledexDialog::saveToolStripMenuItem_Click));
-    onTrigger(generateDefaultToolStripMenuItem,
+    onTrigger(newToolStripMenuItem_, recorded("New", &SampledexDialog::newToolStripMenuItem_Click));
+    onTrigger(openToolStripMenuItem_, recorded("Open", &SampledexDialog::openToolStripMenuItem1_Click));
+    onTrigger(saveToolStripMenuItem_, plain(&SampledexDialog::saveToolStripMenuItem_Click));
+    onTrigger(generateDefaultToolStripMenuItem_,
               recorded("Generate Default", &SampledexDialog::generateDefaultToolStripMenuItem_Click));
-    onTrigger(exitToolStripMenuItem, plain(&SampledexDialog::exitToolStripMenuItem_Click));
-    onTrigger(aboutToolStripMenuItem, plain(&SampledexDialog::aboutToolStripMenuItem_Click));
-    onTrigger(toolStripButtonAdd, plain(&SampledexDialog::toolStripButtonAdd_Click));
-    onTrigger(toolStripButtonRemove, recorded("Remove PAC", &SampledexDialog::toolStripButtonRemove_Click));
-    onTrigger(toolStripButtonCreateFromPac,
+    onTrigger(exitToolStripMenuItem_, plain(&SampledexDialog::exitToolStripMenuItem_Click));
+    onTrigger(aboutToolStripMenuItem_, plain(&SampledexDialog::aboutToolStripMenuItem_Click));
+    onTrigger(toolStripButtonAdd_, plain(&SampledexDialog::toolStripButtonAdd_Click));
+    onTrigger(toolStripButtonRemove_, recorded("Remove PAC", &SampledexDialog::toolStripButtonRemove_Click));
+    onTrigger(toolStripButtonCreateFromPac_,
               recorded("Create from PAC", &SampledexDialog::toolStripButtonCreateFromPac_Click));
-    onTrigger(moveUpToolStripMenuItem, recorded("Move up", &SampledexDialog::moveUpToolStripMenuItem_Click));
-    onTrigger(moveDownToolStripMenuItem,
+    onTrigger(moveUpToolStripMenuItem_, recorded("Move up", &SampledexDialog::moveUpToolStripMenuItem_Click));
+    onTrigger(moveDownToolStripMenuItem_,
               recorded("Move down", &SampledexDialog::moveDownToolStripMenuItem_Click));
-    onTrigger(toolStripMenuItemAdd, recorded("Add Sample", &SampledexDialog::toolStripMenuItemAdd_Click));
-    onTrigger(toolStripMenuItemRemove,
+    onTrigger(toolStripMenuItemAdd_, recorded("Add Sample", &SampledexDialog::toolStripMenuItemAdd_Click));
+    onTrigger(toolStripMenuItemRemove_,
               recorded("Remove Sample", &SampledexDialog::toolStripMenuItemRemove_Click));
-    onTrigger(toolStripMenuItemSetID,
+    onTrigger(toolStripMenuItemSetID_,
               recorded("Set to next ID", &SampledexDialog::toolStripMenuItemSetID_Click));
 
-    connect(toolStripTextBoxDescription, &QLineEdit::textChanged, this, [this](const QString &text) {
-        history->record(
+    connect(toolStripTextBoxDescription_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        history_->record(
             "Edit Description", [this, &text] { toolStripTextBoxDescription_TextChanged(text); },
             UndoHistory::descriptionTyping);
     });
-    connect(listBoxFiles, &QListWidget::itemSelectionChanged, this,
+    connect(listBoxFiles_, &QListWidget::itemSelectionChanged, this,
             &SampledexDialog::listBox1_SelectedIndexChanged);
-    connect(dataGridViewDetails, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        const QString step = "Edit " + dataGridViewDetails->horizontalHeaderItem(item->column())->text();
-        history->record(step, [this, item] { dataGridViewDetails_CellValueChanged(item); });
+    connect(dataGridViewDetails_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        const QString step = "Edit " + dataGridViewDetails_->horizontalHeaderItem(item->column())->text();
+        history_->record(step, [this, item] { dataGridViewDetails_CellValueChanged(item); });
     });
     // The grid's model reports rows also while the grid's own signals are
     // blocked during a fill, so the count follows every fill.
-    connect(dataGridViewDetails->model(), &QAbstractItemModel::rowsInserted, this,
+    connect(dataGridViewDetails_->model(), &QAbstractItemModel::rowsInserted, this,
             &SampledexDialog::dataGridViewDetails_RowsAdded);
-    connect(dataGridViewDetails->model(), &QAbstractItemModel::rowsRemoved, this,
+    connect(dataGridViewDetails_->model(), &QAbstractItemModel::rowsRemoved, this,
             &SampledexDialog::dataGridViewDetails_RowsRemoved);
 
     for (QObject *watched :
-         std::initializer_list<QObject *>{menuBar(), listBoxFiles->viewport(), toolStripTextBoxAddFileName})
+         std::initializer_list<QObject *>{menuBar(), listBoxFiles_->viewport(), toolStripTextBoxAddFileName_})
         watched->installEventFilter(this);
-    for (QObject *watched : dataGridViewDetails->pointerAreas())
+    for (QObject *watched : dataGridViewDetails_->pointerAreas())
         watched->installEventFilter(this);
-    toolStripTextBoxDescription->installEventFilter(this);
+    toolStripTextBoxDescription_->installEventFilter(this);
     // The text boxes would take a dropped file's name as text; the window
     // opens the file wherever it is dropped.
     auto *drops = new FileDropFilter(
-        this, [this](const QString &path) { history->record("Open", [&] { openFile(path); }); });
-    toolStripTextBoxDescription->installEventFilter(drops);
-    toolStripTextBoxAddFileName->installEventFilter(drops);
+        this, [this](const QString &path) { history_->record("Open", [&] { openFile(path); }); });
+    toolStripTextBoxDescription_->installEventFilter(drops);
+    toolStripTextBoxAddFileName_->installEventFilter(drops);
 }
 
 // The description box leaves Undo and Redo to the window: its typing is a
@@ -354,8 +354,8 @@ bool SampledexDialog::filterDescriptionEvent(QEvent *event)
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    QAction *action = key->matches(QKeySequence::Undo)   ? undoToolStripMenuItem
-                      : key->matches(QKeySequence::Redo) ? redoToolStripMenuItem
+    QAction *action = key->matches(QKeySequence::Undo)   ? undoToolStripMenuItem_
+                      : key->matches(QKeySequence::Redo) ? redoToolStripMenuItem_
                                                          : nullptr;
     if (!action)
         return false;
@@ -368,18 +368,18 @@ bool SampledexDialog::filterDescriptionEvent(QEvent *event)
 
 bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == toolStripTextBoxDescription)
+    if (watched == toolStripTextBoxDescription_)
         return filterDescriptionEvent(event);
     if (watched == menuBar()) {
         if (event->type() == QEvent::MouseButtonPress &&
             menuBar()->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint()) ==
-                fileToolStripMenuItem->menuAction())
+                fileToolStripMenuItem_->menuAction())
             fileToolStripMenuItem_MouseDown();
         return false;
     }
-    if (watched == listBoxFiles->viewport())
+    if (watched == listBoxFiles_->viewport())
         return filterListEvent(event);
-    if (watched == toolStripTextBoxAddFileName)
+    if (watched == toolStripTextBoxAddFileName_)
         return filterAddFileNameEvent(event);
     return filterGridEvent(watched, event);
 }
@@ -397,7 +397,7 @@ bool SampledexDialog::filterListEvent(QEvent *event)
     if (mouse.button() != Qt::RightButton)
         return false;
     if (event->type() == QEvent::MouseButtonRelease)
-        contextMenuStripMoveFile->popup(mouse.globalPosition().toPoint());
+        contextMenuStripMoveFile_->popup(mouse.globalPosition().toPoint());
     return true;
 }
 
@@ -413,13 +413,13 @@ bool SampledexDialog::filterGridEvent(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress)
         dataGridViewDetails_MouseDown();
     if (event->type() == QEvent::MouseButtonRelease) {
-        const int row = dataGridViewDetails->rowAtPointer(watched, mouse.position().toPoint());
+        const int row = dataGridViewDetails_->rowAtPointer(watched, mouse.position().toPoint());
         dataGridViewDetails_CellMouseUp(mouse.button(), row);
     }
     if (mouse.button() != Qt::RightButton)
         return false;
     if (event->type() == QEvent::MouseButtonRelease)
-        contextMenuStripDetails->popup(mouse.globalPosition().toPoint());
+        contextMenuStripDetails_->popup(mouse.globalPosition().toPoint());
     return true;
 }
 
@@ -429,7 +429,7 @@ bool SampledexDialog::filterAddFileNameEvent(QEvent *event)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        history->record("Add PAC", [this] { toolStripTextBox1_KeyPress(carriageReturn); });
+        history_->record("Add PAC", [this] { toolStripTextBox1_KeyPress(carriageReturn); });
     else if (key == Qt::Key_Escape)
         toolStripTextBox1_KeyPress(escape);
     else
@@ -441,23 +441,23 @@ bool SampledexDialog::filterAddFileNameEvent(QEvent *event)
 
 void SampledexDialog::fileToolStripMenuItem_MouseDown()
 {
-    saveToolStripMenuItem->setEnabled(descriptor->getPacCount() > 0);
+    saveToolStripMenuItem_->setEnabled(descriptor_->getPacCount() > 0);
 }
 
 void SampledexDialog::newToolStripMenuItem_Click()
 {
-    descriptor->clearSampledex();
+    descriptor_->clearSampledex();
     emptyViews();
     setWindowTitle(programName);
-    descriptor->setDescription(sampledex::newDescription);
+    descriptor_->setDescription(sampledex::newDescription);
     setDescriptionBox(sampledex::newDescription);
 }
 
 void SampledexDialog::openToolStripMenuItem1_Click()
 {
-    if (openFileDialogSampledex->exec() != QDialog::Accepted)
+    if (openFileDialogSampledex_->exec() != QDialog::Accepted)
         return;
-    loadFile(openFileDialogSampledex->selectedFiles().value(0), firstFilterChosen(openFileDialogSampledex));
+    loadFile(openFileDialogSampledex_->selectedFiles().value(0), firstFilterChosen(openFileDialogSampledex_));
 }
 
 void SampledexDialog::openFile(const QString &path)
@@ -467,16 +467,16 @@ void SampledexDialog::openFile(const QString &path)
 
 void SampledexDialog::saveToolStripMenuItem_Click()
 {
-    if (saveFileDialogSampledex->exec() != QDialog::Accepted)
+    if (saveFileDialogSampledex_->exec() != QDialog::Accepted)
         return;
-    const QString path = saveFileDialogSampledex->selectedFiles().value(0);
-    descriptor->saveSampledex(modelPath(path).constData(), firstFilterChosen(saveFileDialogSampledex));
+    const QString path = saveFileDialogSampledex_->selectedFiles().value(0);
+    descriptor_->saveSampledex(modelPath(path).constData(), firstFilterChosen(saveFileDialogSampledex_));
 }
 
 void SampledexDialog::generateDefaultToolStripMenuItem_Click()
 {
     const std::span<const uint8_t> image = defaultSampledexImage();
-    if (descriptor->loadSampledex(image.data(), uint32_t(image.size())))
+    if (descriptor_->loadSampledex(image.data(), uint32_t(image.size())))
         showAfterLoad("Default");
     else
         resetAfterFailedLoad();
@@ -497,50 +497,50 @@ void SampledexDialog::aboutToolStripMenuItem_Click()
 
 void SampledexDialog::toolStripButtonAdd_Click()
 {
-    contextMenuStripAdd->popup(QCursor::pos());
-    toolStripTextBoxAddFileName->setFocus();
+    contextMenuStripAdd_->popup(QCursor::pos());
+    toolStripTextBoxAddFileName_->setFocus();
 }
 
 void SampledexDialog::toolStripTextBox1_KeyPress(QChar typed)
 {
     if (typed == escape) {
-        toolStripTextBoxAddFileName->clear();
-        contextMenuStripAdd->close();
+        toolStripTextBoxAddFileName_->clear();
+        contextMenuStripAdd_->close();
         return;
     }
-    const QString name = toolStripTextBoxAddFileName->text();
+    const QString name = toolStripTextBoxAddFileName_->text();
     if (typed != carriageReturn || name.isEmpty())
         return;
-    contextMenuStripAdd->close();
+    contextMenuStripAdd_->close();
     sampleDescription entry;
     const QByteArray bytes = storedName(name);
     std::memcpy(entry.fileName, bytes.constData(), size_t(bytes.size()));
-    const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles->count();
-    descriptor->addSampledex(std::move(entry), uint32_t(position));
-    listBoxFiles->insertItem(position, name);
+    const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles_->count();
+    descriptor_->addSampledex(std::move(entry), uint32_t(position));
+    listBoxFiles_->insertItem(position, name);
     selectIndex(position);
-    toolStripTextBoxAddFileName->clear();
+    toolStripTextBoxAddFileName_->clear();
 }
 
 void SampledexDialog::toolStripButtonRemove_Click()
 {
-    if (listBoxFiles->count() == 0)
+    if (listBoxFiles_->count() == 0)
         return;
-    const int index = selectedIndex() >= 0 ? selectedIndex() : listBoxFiles->count() - 1;
-    descriptor->removeSampledex(uint32_t(index));
+    const int index = selectedIndex() >= 0 ? selectedIndex() : listBoxFiles_->count() - 1;
+    descriptor_->removeSampledex(uint32_t(index));
     delete takeListItem(index);
-    if (listBoxFiles->count() > 0)
-        selectIndex(std::min(index, listBoxFiles->count() - 1));
+    if (listBoxFiles_->count() > 0)
+        selectIndex(std::min(index, listBoxFiles_->count() - 1));
     else
-        dataGridViewDetails->showSamples({});
+        dataGridViewDetails_->showSamples({});
 }
 
 // A text put into the box from the descriptor is not stored again: its 8-bit
 // form may not survive the round trip through the box unchanged.
 void SampledexDialog::toolStripTextBoxDescription_TextChanged(const QString &text)
 {
-    if (text != QString::fromLocal8Bit(descriptor->getDescription()))
-        descriptor->setDescription(text.toLocal8Bit().constData());
+    if (text != QString::fromLocal8Bit(descriptor_->getDescription()))
+        descriptor_->setDescription(text.toLocal8Bit().constData());
 }
 
 void SampledexDialog::listBox1_SelectedIndexChanged()
@@ -555,9 +555,9 @@ void SampledexDialog::listBoxFiles_MouseDown(const QMouseEvent &press)
     if (press.button() != Qt::RightButton)
         return;
     const int index = selectedIndex();
-    const bool movable = listBoxFiles->count() > 1 && index >= 0;
-    moveUpToolStripMenuItem->setEnabled(movable && index > 0);
-    moveDownToolStripMenuItem->setEnabled(movable && index < listBoxFiles->count() - 1);
+    const bool movable = listBoxFiles_->count() > 1 && index >= 0;
+    moveUpToolStripMenuItem_->setEnabled(movable && index > 0);
+    moveDownToolStripMenuItem_->setEnabled(movable && index < listBoxFiles_->count() - 1);
 }
 
 void SampledexDialog::moveUpToolStripMenuItem_Click()
@@ -565,18 +565,18 @@ void SampledexDialog::moveUpToolStripMenuItem_Click()
     const int index = selectedIndex();
     if (index <= 0)
         return;
-    listBoxFiles->insertItem(index - 1, takeListItem(index));
-    descriptor->moveUp(uint32_t(index));
+    listBoxFiles_->insertItem(index - 1, takeListItem(index));
+    descriptor_->moveUp(uint32_t(index));
     selectIndex(index - 1);
 }
 
 void SampledexDialog::moveDownToolStripMenuItem_Click()
 {
     const int index = selectedIndex();
-    if (index < 0 || index >= listBoxFiles->count() - 1)
+    if (index < 0 || index >= listBoxFiles_->count() - 1)
         return;
-    listBoxFiles->insertItem(index + 1, takeListItem(index));
-    descriptor->moveDown(uint32_t(index));
+    listBoxFiles_->insertItem(index + 1, takeListItem(index));
+    descriptor_->moveDown(uint32_t(index));
     selectIndex(index + 1);
 }
 
@@ -586,32 +586,32 @@ void SampledexDialog::dataGridViewDetails_MouseDown()
 {
     // Without entries every item is unavailable; the menu itself stays
     // enabled, so that it still takes Escape.
-    const bool hasEntries = listBoxFiles->count() > 0;
-    const bool hasRows = dataGridViewDetails->rowCount() > 0;
-    toolStripMenuItemAdd->setEnabled(hasEntries);
-    toolStripMenuItemRemove->setEnabled(hasEntries && hasRows);
-    toolStripMenuItemSetID->setEnabled(hasEntries && hasRows);
+    const bool hasEntries = listBoxFiles_->count() > 0;
+    const bool hasRows = dataGridViewDetails_->rowCount() > 0;
+    toolStripMenuItemAdd_->setEnabled(hasEntries);
+    toolStripMenuItemRemove_->setEnabled(hasEntries && hasRows);
+    toolStripMenuItemSetID_->setEnabled(hasEntries && hasRows);
 }
 
 void SampledexDialog::dataGridViewDetails_CellMouseUp(Qt::MouseButton button, int row)
 {
     if (button == Qt::RightButton && row >= 0)
-        dataGridViewDetails->setCurrentCell(row, SampleGrid::SampleID);
+        dataGridViewDetails_->setCurrentCell(row, SampleGrid::SampleID);
 }
 
 // A committed value: the whole row is checked and written, or the user is told
 // why not and the row shows the stored sample again.
 void SampledexDialog::dataGridViewDetails_CellValueChanged(QTableWidgetItem *item)
 {
-    dataGridViewDetails->syncLoopValue(item);
+    dataGridViewDetails_->syncLoopValue(item);
     const std::variant<sampleDetails, QString> checked =
-        checkedSample(dataGridViewDetails->rowTexts(item->row()));
+        checkedSample(dataGridViewDetails_->rowTexts(item->row()));
     if (const auto *message = std::get_if<QString>(&checked))
         return rejectRow(*message);
     const sampleDetails &sample = std::get<sampleDetails>(checked);
-    descriptor->setSampleDetail(uint32_t(selectedIndex()), uint32_t(item->row()), sample);
+    descriptor_->setSampleDetail(uint32_t(selectedIndex()), uint32_t(item->row()), sample);
     // The cells read as the stored values, as they will after a reload.
-    dataGridViewDetails->setRow(item->row(), sample);
+    dataGridViewDetails_->setRow(item->row(), sample);
 }
 
 void SampledexDialog::dataGridViewDetails_RowsAdded()
@@ -636,45 +636,45 @@ void SampledexDialog::toolStripMenuItemAdd_Click()
     const int entry = selectedIndex();
     if (entry < 0)
         return showMessage("Error adding sample detail. No PAC file selected.");
-    const int current = dataGridViewDetails->currentRow();
-    const int row = current >= 0 ? current + 1 : descriptor->getSampleDetailCount(uint32_t(entry));
-    descriptor->addSampleDetail(uint32_t(entry), uint32_t(row), sampleDetails{});
-    dataGridViewDetails->insertRow(row);
-    dataGridViewDetails->setRow(row, sampleDetails{});
+    const int current = dataGridViewDetails_->currentRow();
+    const int row = current >= 0 ? current + 1 : descriptor_->getSampleDetailCount(uint32_t(entry));
+    descriptor_->addSampleDetail(uint32_t(entry), uint32_t(row), sampleDetails{});
+    dataGridViewDetails_->insertRow(row);
+    dataGridViewDetails_->setRow(row, sampleDetails{});
 }
 
 void SampledexDialog::toolStripMenuItemRemove_Click()
 {
     const int entry = selectedIndex();
-    const int rows = dataGridViewDetails->rowCount();
+    const int rows = dataGridViewDetails_->rowCount();
     if (entry < 0 || rows == 0)
         return;
-    const int current = dataGridViewDetails->currentRow();
+    const int current = dataGridViewDetails_->currentRow();
     const int row = current >= 0 ? current : rows - 1;
-    descriptor->removeSampleDetail(uint32_t(entry), uint32_t(row));
-    dataGridViewDetails->removeRow(row);
+    descriptor_->removeSampleDetail(uint32_t(entry), uint32_t(row));
+    dataGridViewDetails_->removeRow(row);
 }
 
 void SampledexDialog::toolStripMenuItemSetID_Click()
 {
-    const int rows = dataGridViewDetails->rowCount();
+    const int rows = dataGridViewDetails_->rowCount();
     if (rows == 0)
         return;
-    const int current = dataGridViewDetails->currentRow();
-    dataGridViewDetails->item(current >= 0 ? current : rows - 1, SampleGrid::SampleID)
-        ->setText(QString::number(descriptor->getMaxID()));
+    const int current = dataGridViewDetails_->currentRow();
+    dataGridViewDetails_->item(current >= 0 ? current : rows - 1, SampleGrid::SampleID)
+        ->setText(QString::number(descriptor_->getMaxID()));
 }
 
 void SampledexDialog::toolStripButtonCreateFromPac_Click()
 {
-    if (openFileDialogImport->exec() != QDialog::Accepted)
+    if (openFileDialogImport_->exec() != QDialog::Accepted)
         return;
-    const QString path = openFileDialogImport->selectedFiles().value(0);
-    const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles->count();
-    if (descriptor->importSampledex(modelPath(path).constData(),
-                                    QFileInfo(path).fileName().toLocal8Bit().constData(),
-                                    uint32_t(position))) {
-        listBoxFiles->insertItem(position, shownName(descriptor->entries()[size_t(position)]));
+    const QString path = openFileDialogImport_->selectedFiles().value(0);
+    const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles_->count();
+    if (descriptor_->importSampledex(modelPath(path).constData(),
+                                     QFileInfo(path).fileName().toLocal8Bit().constData(),
+                                     uint32_t(position))) {
+        listBoxFiles_->insertItem(position, shownName(descriptor_->entries()[size_t(position)]));
         selectIndex(position);
     }
     displayDetails(selectedIndex());
@@ -685,29 +685,29 @@ void SampledexDialog::toolStripButtonCreateFromPac_Click()
 void SampledexDialog::displayFiles()
 {
     emptyViews();
-    setDescriptionBox(QString::fromLocal8Bit(descriptor->getDescription()));
-    for (const sampleDescription &entry : descriptor->entries())
-        listBoxFiles->addItem(shownName(entry));
-    if (listBoxFiles->count() > 0) {
+    setDescriptionBox(QString::fromLocal8Bit(descriptor_->getDescription()));
+    for (const sampleDescription &entry : descriptor_->entries())
+        listBoxFiles_->addItem(shownName(entry));
+    if (listBoxFiles_->count() > 0) {
         selectIndex(0);
-        listBoxFiles->setFocus();
+        listBoxFiles_->setFocus();
     }
-    descriptor->CalcMaxID();
+    descriptor_->CalcMaxID();
 }
 
 void SampledexDialog::displayDetails(int index)
 {
-    if (descriptor->getPacCount() == 0)
+    if (descriptor_->getPacCount() == 0)
         return;
     sampleDescription entry;
-    descriptor->getSampledex(entry, uint32_t(index));
-    dataGridViewDetails->showSamples(entry.details);
+    descriptor_->getSampledex(entry, uint32_t(index));
+    dataGridViewDetails_->showSamples(entry.details);
 }
 
 ViewState SampledexDialog::viewState() const
 {
-    return {windowTitle(), selectedIndex(), dataGridViewDetails->currentRow(),
-            dataGridViewDetails->currentColumn()};
+    return {windowTitle(), selectedIndex(), dataGridViewDetails_->currentRow(),
+            dataGridViewDetails_->currentColumn()};
 }
 
 // After Undo or Redo: the views show the descriptor again as they did when the
@@ -719,7 +719,7 @@ void SampledexDialog::showState(const ViewState &state)
     displayFiles();
     if (state.entry >= 0)
         selectIndex(state.entry);
-    dataGridViewDetails->setCurrentCell(state.row, state.column);
+    dataGridViewDetails_->setCurrentCell(state.row, state.column);
     setWindowTitle(state.title);
     if (focused)
         focused->setFocus();
@@ -729,23 +729,23 @@ void SampledexDialog::showState(const ViewState &state)
 
 void SampledexDialog::setDescriptionBox(const QString &text)
 {
-    setUncutText(toolStripTextBoxDescription, text, descriptionTypingLimit);
+    setUncutText(toolStripTextBoxDescription_, text, descriptionTypingLimit);
 }
 
 void SampledexDialog::showSampleCount()
 {
-    toolStripStatusLabelSampleCount->setText(QString("Samples: %1").arg(dataGridViewDetails->rowCount()));
+    toolStripStatusLabelSampleCount_->setText(QString("Samples: %1").arg(dataGridViewDetails_->rowCount()));
 }
 
 int SampledexDialog::selectedIndex() const
 {
-    const QModelIndexList selected = listBoxFiles->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = listBoxFiles_->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void SampledexDialog::selectIndex(int index)
 {
-    listBoxFiles->setCurrentRow(index);
+    listBoxFiles_->setCurrentRow(index);
 }
 
 // Left to itself the list would move the selection to a neighbour while the
@@ -755,9 +755,9 @@ QListWidgetItem *SampledexDialog::takeListItem(int index)
 {
     QListWidgetItem *item = nullptr;
     {
-        const QSignalBlocker blocker(listBoxFiles);
-        item = listBoxFiles->takeItem(index);
-        listBoxFiles->clearSelection();
+        const QSignalBlocker blocker(listBoxFiles_);
+        item = listBoxFiles_->takeItem(index);
+        listBoxFiles_->clearSelection();
     }
     listBox1_SelectedIndexChanged();
     return item;
@@ -765,13 +765,13 @@ QListWidgetItem *SampledexDialog::takeListItem(int index)
 
 void SampledexDialog::emptyViews()
 {
-    listBoxFiles->clear();
-    dataGridViewDetails->showSamples({});
+    listBoxFiles_->clear();
+    dataGridViewDetails_->showSamples({});
 }
 
 void SampledexDialog::loadFile(const QString &path, bool compressed)
 {
-    if (descriptor->loadSampledex(modelPath(path).constData(), compressed))
+    if (descriptor_->loadSampledex(modelPath(path).constData(), compressed))
         showAfterLoad(QFileInfo(path).fileName());
     else
         resetAfterFailedLoad();
@@ -779,7 +779,7 @@ void SampledexDialog::loadFile(const QString &path, bool compressed)
 
 void SampledexDialog::resetAfterFailedLoad()
 {
-    descriptor->clearSampledex();
+    descriptor_->clearSampledex();
     emptyViews();
     setWindowTitle(programName);
     setDescriptionBox(QString());
@@ -792,7 +792,7 @@ void SampledexDialog::showAfterLoad(const QString &titleName)
     displayDetails(0);
     // One pass over all three, so a '%' in the file name is shown as typed.
     setWindowTitle(QString("%1 - %2 : %3 files")
-                       .arg(programName, titleName, QString::number(descriptor->getPacCount())));
+                       .arg(programName, titleName, QString::number(descriptor_->getPacCount())));
 }
 
 // The grid is rebuilt only after the edit's notification has returned, while
@@ -802,11 +802,11 @@ void SampledexDialog::rejectRow(const QString &message)
     QTimer::singleShot(0, this, [this, message] {
         showMessage(message);
         // The same entry's rows come back where the user left them.
-        const int down = dataGridViewDetails->verticalScrollBar()->value();
-        const int across = dataGridViewDetails->horizontalScrollBar()->value();
+        const int down = dataGridViewDetails_->verticalScrollBar()->value();
+        const int across = dataGridViewDetails_->horizontalScrollBar()->value();
         displayDetails(selectedIndex());
-        dataGridViewDetails->verticalScrollBar()->setValue(down);
-        dataGridViewDetails->horizontalScrollBar()->setValue(across);
+        dataGridViewDetails_->verticalScrollBar()->setValue(down);
+        dataGridViewDetails_->horizontalScrollBar()->setValue(across);
     });
 }
 

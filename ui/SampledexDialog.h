@@ -34,7 +34,7 @@ public:
     ~SampledexDialog() override;
 
     // The descriptor the window edits.
-    sampledex &model() override { return *descriptor; }
+    sampledex &model() override { return *descriptor_; }
 
     // Opens a descriptor file as File, Open does, read as plain when it begins
     // with "SDEX" and as PRS otherwise.
@@ -112,43 +112,43 @@ private:
     bool filterAddFileNameEvent(QEvent *event);
     bool filterDescriptionEvent(QEvent *event);
 
-    std::unique_ptr<sampledex> descriptor;
-    std::unique_ptr<UndoHistory> history;
+    std::unique_ptr<sampledex> descriptor_;
+    std::unique_ptr<UndoHistory> history_;
 
-    QMenu *fileToolStripMenuItem = nullptr;
-    QAction *newToolStripMenuItem = nullptr;
-    QAction *openToolStripMenuItem = nullptr;
-    QAction *saveToolStripMenuItem = nullptr;
-    QAction *generateDefaultToolStripMenuItem = nullptr;
-    QAction *exitToolStripMenuItem = nullptr;
-    QMenu *editToolStripMenuItem = nullptr;
-    QAction *undoToolStripMenuItem = nullptr;
-    QAction *redoToolStripMenuItem = nullptr;
-    QMenu *helpToolStripMenuItem = nullptr;
-    QAction *aboutToolStripMenuItem = nullptr;
+    QMenu *fileToolStripMenuItem_ = nullptr;
+    QAction *newToolStripMenuItem_ = nullptr;
+    QAction *openToolStripMenuItem_ = nullptr;
+    QAction *saveToolStripMenuItem_ = nullptr;
+    QAction *generateDefaultToolStripMenuItem_ = nullptr;
+    QAction *exitToolStripMenuItem_ = nullptr;
+    QMenu *editToolStripMenuItem_ = nullptr;
+    QAction *undoToolStripMenuItem_ = nullptr;
+    QAction *redoToolStripMenuItem_ = nullptr;
+    QMenu *helpToolStripMenuItem_ = nullptr;
+    QAction *aboutToolStripMenuItem_ = nullptr;
 
-    QToolBar *toolStrip1 = nullptr;
-    QAction *toolStripButtonAdd = nullptr;
-    QAction *toolStripButtonRemove = nullptr;
-    QAction *toolStripButtonCreateFromPac = nullptr;
-    QLabel *toolStripLabelDescription = nullptr;
-    QLineEdit *toolStripTextBoxDescription = nullptr;
+    QToolBar *toolStrip1_ = nullptr;
+    QAction *toolStripButtonAdd_ = nullptr;
+    QAction *toolStripButtonRemove_ = nullptr;
+    QAction *toolStripButtonCreateFromPac_ = nullptr;
+    QLabel *toolStripLabelDescription_ = nullptr;
+    QLineEdit *toolStripTextBoxDescription_ = nullptr;
 
-    QListWidget *listBoxFiles = nullptr;
-    SampleGrid *dataGridViewDetails = nullptr;
-    QLabel *toolStripStatusLabelSampleCount = nullptr;
+    QListWidget *listBoxFiles_ = nullptr;
+    SampleGrid *dataGridViewDetails_ = nullptr;
+    QLabel *toolStripStatusLabelSampleCount_ = nullptr;
 
-    QMenu *contextMenuStripDetails = nullptr;
-    QAction *toolStripMenuItemAdd = nullptr;
-    QAction *toolStripMenuItemRemove = nullptr;
-    QAction *toolStripMenuItemSetID = nullptr;
-    QMenu *contextMenuStripMoveFile = nullptr;
-    QAction *moveUpToolStripMenuItem = nullptr;
-    QAction *moveDownToolStripMenuItem = nullptr;
-    QMenu *contextMenuStripAdd = nullptr;
-    QLineEdit *toolStripTextBoxAddFileName = nullptr;
+    QMenu *contextMenuStripDetails_ = nullptr;
+    QAction *toolStripMenuItemAdd_ = nullptr;
+    QAction *toolStripMenuItemRemove_ = nullptr;
+    QAction *toolStripMenuItemSetID_ = nullptr;
+    QMenu *contextMenuStripMoveFile_ = nullptr;
+    QAction *moveUpToolStripMenuItem_ = nullptr;
+    QAction *moveDownToolStripMenuItem_ = nullptr;
+    QMenu *contextMenuStripAdd_ = nullptr;
+    QLineEdit *toolStripTextBoxAddFileName_ = nullptr;
 
-    QFileDialog *openFileDialogSampledex = nullptr;
-    QFileDialog *saveFileDialogSampledex = nullptr;
-    QFileDialog *openFileDialogImport = nullptr;
+    QFileDialog *openFileDialogSampledex_ = nullptr;
+    QFileDialog *saveFileDialogSampledex_ = nullptr;
+    QFileDialog *openFileDialogImport_ = nullptr;
 };

@@ -21,30 +21,30 @@ bool sameEntry(const sampleDescription &a, const sampleDescription &b)
 // Runs the function while `depth` counts it, also when it leaves early.
 class DepthGuard {
 public:
-    explicit DepthGuard(int &depth) : depth(depth) { ++depth; }
-    ~DepthGuard() { --depth; }
+    explicit DepthGuard(int &depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
     DepthGuard(const DepthGuard &) = delete;
     DepthGuard &operator=(const DepthGuard &) = delete;
 
 private:
-    int &depth;
+    int &depth_;
 };
 
 } // namespace
 
-UndoHistory::UndoHistory(UndoTarget &target) : window(target) {}
+UndoHistory::UndoHistory(UndoTarget &target) : window_(target) {}
 
 void UndoHistory::record(const QString &text, const std::function<void()> &command, MergeKey key)
 {
-    if (depth > 0)
+    if (depth_ > 0)
         return command();
-    sampledex &model = window.model();
-    DescriptorChange::Side before{model.descriptionText(), model.entries(), window.viewState()};
+    sampledex &model = window_.model();
+    DescriptorChange::Side before{model.descriptionText(), model.entries(), window_.viewState()};
     {
-        const DepthGuard guard(depth);
+        const DepthGuard guard(depth_);
         command();
     }
-    DescriptorChange::Side after{model.descriptionText(), {}, window.viewState()};
+    DescriptorChange::Side after{model.descriptionText(), {}, window_.viewState()};
 
     // The entries that differ lie between the longest common start and end.
     const std::vector<sampleDescription> &now = model.entries();
@@ -62,32 +62,33 @@ void UndoHistory::record(const QString &text, const std::function<void()> &comma
     old.erase(old.end() - ptrdiff_t(end), old.end());
     old.erase(old.begin(), old.begin() + ptrdiff_t(start));
     after.entries.assign(now.begin() + ptrdiff_t(start), now.end() - ptrdiff_t(end));
-    undoStack.push(
+    undoStack_.push(
         new DescriptorChange(*this, text, key, uint32_t(start), std::move(before), std::move(after)));
 }
 
 void UndoHistory::replay(const std::function<void()> &restore)
 {
-    const DepthGuard guard(depth);
+    const DepthGuard guard(depth_);
     restore();
 }
 
 DescriptorChange::DescriptorChange(UndoHistory &history, const QString &text, UndoHistory::MergeKey key,
                                    uint32_t position, Side before, Side after)
-    : history(history), mergeKey(key), position(position), before(std::move(before)), after(std::move(after))
+    : history_(history), mergeKey_(key), position_(position), before_(std::move(before)),
+      after_(std::move(after))
 {
     setText(text);
 }
 
 void DescriptorChange::undo()
 {
-    restore(after, before);
+    restore(after_, before_);
 }
 
 void DescriptorChange::redo()
 {
-    if (!std::exchange(done, false))
-        restore(before, after);
+    if (!std::exchange(done_, false))
+        restore(before_, after_);
 }
 
 // Typing in the description box changes nothing else, so the merged step
@@ -96,23 +97,23 @@ void DescriptorChange::redo()
 bool DescriptorChange::mergeWith(const QUndoCommand *other)
 {
     const auto *next = static_cast<const DescriptorChange *>(other);
-    if (!before.entries.empty() || !after.entries.empty() || !next->before.entries.empty() ||
-        !next->after.entries.empty())
+    if (!before_.entries.empty() || !after_.entries.empty() || !next->before_.entries.empty() ||
+        !next->after_.entries.empty())
         return false;
-    after = next->after;
-    setObsolete(before.description == after.description);
+    after_ = next->after_;
+    setObsolete(before_.description == after_.description);
     return true;
 }
 
 void DescriptorChange::restore(const Side &from, const Side &to)
 {
-    history.replay([&] {
-        sampledex &model = history.target().model();
+    history_.replay([&] {
+        sampledex &model = history_.target().model();
         for (size_t i = from.entries.size(); i-- > 0;)
-            model.removeSampledex(position + uint32_t(i));
+            model.removeSampledex(position_ + uint32_t(i));
         for (size_t i = 0; i < to.entries.size(); ++i)
-            model.addSampledex(to.entries[i], position + uint32_t(i));
+            model.addSampledex(to.entries[i], position_ + uint32_t(i));
         model.setDescription(to.description.c_str());
-        history.target().showState(to.view);
+        history_.target().showState(to.view);
     });
 }

@@ -43,8 +43,8 @@ public:
 
     explicit UndoHistory(UndoTarget &target);
 
-    QUndoStack &stack() { return undoStack; }
-    UndoTarget &target() { return window; }
+    QUndoStack &stack() { return undoStack_; }
+    UndoTarget &target() { return window_; }
 
     // Runs `command`, and when it changed the descriptor, adds a step named
     // `text`. Within another recorded command, or while Undo or Redo restores
@@ -55,9 +55,9 @@ public:
     void replay(const std::function<void()> &restore);
 
 private:
-    UndoTarget &window;
-    QUndoStack undoStack;
-    int depth = 0; // recorded commands and replays running now
+    UndoTarget &window_;
+    QUndoStack undoStack_;
+    int depth_ = 0; // recorded commands and replays running now
 };
 
 // One recorded change: the run of entries that differ, from `position` on, as
@@ -75,16 +75,16 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return mergeKey; }
+    int id() const override { return mergeKey_; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
     void restore(const Side &from, const Side &to);
 
-    UndoHistory &history;
-    UndoHistory::MergeKey mergeKey;
-    uint32_t position;
-    Side before;
-    Side after;
-    bool done = true; // the command itself made the change before it was added
+    UndoHistory &history_;
+    UndoHistory::MergeKey mergeKey_;
+    uint32_t position_;
+    Side before_;
+    Side after_;
+    bool done_ = true; // the command itself made the change before it was added
 };

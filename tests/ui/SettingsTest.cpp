@@ -15,12 +15,12 @@ class SettingsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
+        QVERIFY(home_.isValid());
+        qputenv("HOME", QFile::encodeName(home_.path()));
         for (const char *folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            qputenv(folder, QFile::encodeName(home.filePath(folder)));
+            qputenv(folder, QFile::encodeName(home_.filePath(folder)));
         QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                 home.filePath("XDG_CONFIG_HOME"));
+                 home_.filePath("XDG_CONFIG_HOME"));
     }
 
     void usingTheFileDialogsWritesNothingUnderHome()
@@ -45,14 +45,14 @@ private slots:
             QCOMPARE(window.windowTitle(), "Sampledex Manager - sound.bin : 26 files");
         }
         QStringList written;
-        for (QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        for (QDirIterator it(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
              it.hasNext();)
             written << it.next();
         QCOMPARE(written, QStringList());
     }
 
 private:
-    QTemporaryDir home;
+    QTemporaryDir home_;
 };
 
 std::unique_ptr<QObject> makeSettingsTest()

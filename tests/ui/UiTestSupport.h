@@ -33,15 +33,15 @@ public:
     using Answer = std::function<bool(QWidget *modal)>;
 
     explicit ModalAnswer(Answer answer, int deadlineMs = 10000)
-        : answer(std::move(answer)), deadline(deadlineMs)
+        : answer_(std::move(answer)), deadline_(deadlineMs)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(10);
     }
     ModalAnswer(const ModalAnswer &) = delete;
     ModalAnswer &operator=(const ModalAnswer &) = delete;
 
-    bool answered() const { return done; }
+    bool answered() const { return done_; }
 
 private:
     // Keeps watching after the answer too: a modal still open at the deadline
@@ -49,10 +49,10 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!done && modal && modal->isVisible() && answer(modal)) {
-            done = true;
-        } else if (deadline.hasExpired()) {
-            timer.stop();
+        if (!done_ && modal && modal->isVisible() && answer_(modal)) {
+            done_ = true;
+        } else if (deadline_.hasExpired()) {
+            timer_.stop();
             closeEveryModal();
         }
     }
@@ -70,10 +70,10 @@ private:
         }
     }
 
-    Answer answer;
-    QDeadlineTimer deadline;
-    QTimer timer;
-    bool done = false;
+    Answer answer_;
+    QDeadlineTimer deadline_;
+    QTimer timer_;
+    bool done_ = false;
 };
 
 // Records the text of the next message box and presses its one button.
@@ -180,21 +180,21 @@ inline int gridRows(SampledexDialog &window)
 // test can read what a widget shows.
 class TextRecorder : public QPaintDevice {
 public:
-    explicit TextRecorder(QSize size) : size(size) {}
+    explicit TextRecorder(QSize size) : size_(size) {}
     ~TextRecorder() override = default;
 
     QStringList texts;
 
-    QPaintEngine *paintEngine() const override { return &engine; }
+    QPaintEngine *paintEngine() const override { return &engine_; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
         case PdmWidth:
-            return size.width();
+            return size_.width();
         case PdmHeight:
-            return size.height();
+            return size_.height();
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
@@ -214,7 +214,7 @@ protected:
 private:
     class Engine : public QPaintEngine {
     public:
-        explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts(texts) {}
+        explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts_(texts) {}
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState &) override {}
@@ -224,15 +224,15 @@ private:
         void drawPath(const QPainterPath &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts_ << item.text(); }
         Type type() const override { return User; }
 
     private:
-        QStringList &texts;
+        QStringList &texts_;
     };
 
-    QSize size;
-    mutable Engine engine{texts};
+    QSize size_;
+    mutable Engine engine_{texts};
 };
 
 inline QStringList paintedTexts(QWidget *widget)
