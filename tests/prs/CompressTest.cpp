@@ -1,6 +1,7 @@
 // The compressor against hand-checked streams, against the plain reference
 // search on random and adversarial inputs, and through every decoder.
 #include "Decoders.h"
+#include "DescriptorShape.h"
 #include "ReferenceCompressor.h"
 #include "Tokens.h"
 
@@ -262,6 +263,21 @@ TEST(MatchesReference, SmallAndWindowSizedInputs)
     for (uint32_t length : {8190u, 8191u, 8192u, 8193u, 8194u, 8195u})
         for (uint32_t alphabet : {2u, 16u})
             expectSameAsReference(randomBytes(generator, length, alphabet), "around the window");
+}
+
+// Descriptors as files hold them, at the built-in image's size: mostly zero
+// bytes between a few distinct ones, all-zero records (of imports of 100
+// items: the reference compares every candidate in a run to its end, so
+// longer runs take it seconds), random records, and the built-in image
+// itself; and that image twice.
+TEST(MatchesReference, DescriptorShapes)
+{
+    const size_t size = defaultSampledexImage().size();
+    expectSameAsReference(shape::sparseImage(size), "mostly zero records");
+    expectSameAsReference(shape::zeroRecordsImage(size, 100), "all-zero records");
+    expectSameAsReference(shape::denseImage(size), "random records");
+    expectSameAsReference(shape::builtInRepeatedImage(size), "the built-in image");
+    expectSameAsReference(shape::builtInRepeatedImage(2 * size), "the built-in image repeated");
 }
 
 // Random inputs of every kind the search meets: small alphabets, text-like
