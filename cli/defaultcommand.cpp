@@ -6,9 +6,7 @@ namespace {
 
 bool loadBuiltIn(sampledex &model)
 {
-    const std::span<const uint8_t> image = defaultSampledexImage();
-    const ErrorWatch watch;
-    if (model.loadSampledex(image.data(), static_cast<uint32_t>(image.size())) != 0)
+    if (model.readImage(defaultSampledexImage(), false))
         return true;
     printError("the built-in descriptor is missing");
     return false;

@@ -76,14 +76,6 @@ bool isPlainImage(std::span<const uint8_t> bytes)
 
 } // namespace
 
-ErrorWatch::ErrorWatch()
-    : scope_([this](const std::string &message) {
-          if (text.empty())
-              text = message;
-      })
-{
-}
-
 void printError(const std::string &text)
 {
     std::fflush(stdout);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "errorreport.h"
 #include "sampledex.h"
 
 #include <cstdint>
@@ -17,19 +16,6 @@
 // its end, so a pipe, a named pipe or a process substitution works as a file
 // does. Every function that can fail has told the user on stderr what went
 // wrong before it returns, as "sampledex: PATH: what failed: reason".
-
-// While it lives, the model's messages are kept here instead of going to
-// stderr: `text` holds the first, empty when none came. The PAC import
-// reports only through them.
-class ErrorWatch {
-public:
-    ErrorWatch();
-
-    std::string text;
-
-private:
-    ScopedErrorReporter scope_;
-};
 
 // Writes "sampledex: " and the text to stderr.
 void printError(const std::string &text);

@@ -16,10 +16,9 @@ std::optional<std::string> importArchive(sampledex &model, const std::string &pa
 {
     const std::string name = std::filesystem::path(path).filename().string();
     position = std::min(position, static_cast<uint32_t>(model.getPacCount()));
-    const ErrorWatch watch;
-    const bool added = model.importSampledex(path.c_str(), name.c_str(), position) == 1;
-    if (!watch.text.empty()) {
-        printFailure(path, "cannot import: " + watch.text.substr(watch.text.find(": ") + 2));
+    bool added = false;
+    if (const FileResult imported = model.importPac(path.c_str(), name.c_str(), position, added); !imported) {
+        printFailure(path, "cannot import: " + imported.reason);
         return std::nullopt;
     }
     const uint32_t entry = added ? position++ : static_cast<uint32_t>(model.findPac(name.c_str()));

@@ -42,16 +42,3 @@ void reportError(const std::string &text)
     else
         std::cerr << text << '\n';
 }
-
-bool runReportingErrors(const std::string &prefix, const std::function<void()> &operation)
-{
-    try {
-        operation();
-        return true;
-    } catch (const std::exception &error) {
-        reportError(prefix + errorText(error));
-    } catch (...) {
-        reportError(prefix + "Unknown exception");
-    }
-    return false;
-}

@@ -30,7 +30,3 @@ void reportError(const std::string &text);
 
 // The error's text, or "Unknown exception" when it has none.
 std::string errorText(const std::exception &error);
-
-// Runs `operation`; when it throws, reports `prefix` followed by the error's
-// text ("Unknown exception" when there is none) and returns false.
-bool runReportingErrors(const std::string &prefix, const std::function<void()> &operation);

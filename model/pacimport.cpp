@@ -6,17 +6,17 @@
 #include "pacarchive.h"
 
 #include <cstring>
-#include <stdexcept>
+#include <new>
 
 namespace {
 
 // Item offsets of the archive file, reading one header at a time.
-std::vector<uint32_t> archiveOffsets(const char *path, bool stopAtEmptyItem)
+FileResult archiveOffsets(const char *path, bool stopAtEmptyItem, std::vector<uint32_t> &offsets)
 {
     fileio::File file;
     const long long size = fileio::openForReading(path, file) ? fileio::sizeOf(file.get()) : -1;
     if (size < 0)
-        throw std::runtime_error("Unable to load PAC file");
+        return {FileFailure::CannotOpen, "Unable to load PAC file"};
 
     auto readLength = [&file](uint64_t position) -> std::optional<uint32_t> {
         uint8_t header[pacarchive::headerSize];
@@ -25,35 +25,59 @@ std::vector<uint32_t> archiveOffsets(const char *path, bool stopAtEmptyItem)
             return std::nullopt;
         return bytecursor::loadU32(header + pacarchive::lengthField);
     };
-    return pacarchive::itemOffsets(uint64_t(size), stopAtEmptyItem, readLength);
+    offsets = pacarchive::itemOffsets(uint64_t(size), stopAtEmptyItem, readLength);
+    return {};
+}
+
+// An entry listed already keeps its samples, gains zero ones up to the
+// archive's item count and loses its offsets; one with more samples than the
+// archive has items stays as it is.
+FileResult padEntry(std::vector<sampleDetails> &details, size_t itemCount)
+{
+    if (itemCount < details.size())
+        return {FileFailure::Invalid, "PAC file contains less samples than descriptor"};
+    details.resize(itemCount, sampleDetails{});
+    for (auto &sample : details)
+        sample.offset = 0;
+    return {};
+}
+
+sampleDescription newEntry(const char *filename, const std::vector<uint32_t> &offsets)
+{
+    sampleDescription entry;
+    std::strncpy(entry.fileName, filename ? filename : "", sizeof entry.fileName - 1);
+    entry.details.reserve(offsets.size());
+    for (uint32_t offset : offsets)
+        entry.details.push_back(sampleDetails{.offset = offset});
+    return entry;
 }
 
 } // namespace
 
+FileResult sampledex::importPac(const char *fullFilename, const char *filename, uint32_t index,
+                                bool &inserted)
+{
+    inserted = false;
+    const int32_t existing = findPac(filename);
+    try {
+        std::vector<uint32_t> offsets;
+        if (FileResult walked = archiveOffsets(fullFilename, existing >= 0, offsets); !walked)
+            return walked;
+        if (existing >= 0)
+            return padEntry(pacs[uint32_t(existing)].details, offsets.size());
+        addSampledex(newEntry(filename, offsets), index);
+    } catch (const std::bad_alloc &error) {
+        // The only thing the walk and the entry can run out of.
+        return {FileFailure::OutOfMemory, errorText(error)};
+    }
+    inserted = true;
+    return {};
+}
+
 uint32_t sampledex::importSampledex(const char *fullFilename, const char *filename, uint32_t index)
 {
-    uint32_t inserted = 0;
-    runReportingErrors("Error loading file: ", [&] {
-        const int32_t existing = findPac(filename);
-        const std::vector<uint32_t> offsets = archiveOffsets(fullFilename, existing >= 0);
-
-        if (existing >= 0) {
-            auto &details = pacs[uint32_t(existing)].details;
-            if (offsets.size() < details.size())
-                throw std::runtime_error("PAC file contains less samples than descriptor");
-            details.resize(offsets.size(), sampleDetails{});
-            for (auto &sample : details)
-                sample.offset = 0;
-            return;
-        }
-
-        sampleDescription entry;
-        std::strncpy(entry.fileName, filename ? filename : "", sizeof entry.fileName - 1);
-        entry.details.reserve(offsets.size());
-        for (uint32_t offset : offsets)
-            entry.details.push_back(sampleDetails{.offset = offset});
-        addSampledex(std::move(entry), index);
-        inserted = 1;
-    });
-    return inserted;
+    bool inserted = false;
+    if (FileResult imported = importPac(fullFilename, filename, index, inserted); !imported)
+        reportError("Error loading file: " + imported.reason);
+    return inserted ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ struct sampleDescription {
 // The in-memory descriptor: a description and an ordered list of PAC entries.
 // Positions count from 0. Editing operations never report errors: a position
 // they cannot use makes them do nothing, or clamp where stated. The file
-// operations and the PAC import catch their own errors and report them through
-// reportError (errorreport.h).
+// operations and the PAC import say what failed and why in a FileResult
+// (fileresult.h); the pinned ones among them report that through reportError
+// (errorreport.h) in the words they have always used.
 class sampledex {
 public:
     // The description of a descriptor made from nothing.
@@ -88,6 +90,10 @@ public:
     // callers that tell the user themselves. A failed load leaves what the
     // pinned one leaves.
     FileResult readFile(const char *filename, bool compressed);
+    // The same, also giving the file's length once its image is in memory
+    // and parsing begins, so that the caller can tell a failure of the image
+    // from one of the file before it.
+    FileResult readFile(const char *filename, bool compressed, std::optional<uint32_t> &parsedLength);
     FileResult writeFile(const char *filename, bool compressed);
     // Loads an image (or its PRS stream) already in memory, such as one read
     // from a pipe.
@@ -100,6 +106,9 @@ public:
     // `fullFilename`, or inserts a new entry at index. Returns 1 when an entry
     // was inserted, 0 after an update or a failure.
     uint32_t importSampledex(const char *fullFilename, const char *filename, uint32_t index);
+    // The same import, silent, saying what failed and why instead; `inserted`
+    // tells whether a new entry was made. A failed import changes nothing.
+    FileResult importPac(const char *fullFilename, const char *filename, uint32_t index, bool &inserted);
 
     // Makes room for `count` entries in all, for a reader that knows how many
     // come.

@@ -127,10 +127,18 @@ FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_
 
 FileResult sampledex::readFile(const char *filename, bool compressed)
 {
+    std::optional<uint32_t> parsedLength;
+    return readFile(filename, compressed, parsedLength);
+}
+
+FileResult sampledex::readFile(const char *filename, bool compressed, std::optional<uint32_t> &parsedLength)
+{
     clearSampledex();
+    parsedLength.reset();
     FileImage image;
     if (FileResult read = readImageFile(filename, compressed, image); !read)
         return read;
+    parsedLength = image.fileLength;
     uint32_t end = 0;
     return parseImage(image.bytes(), *this, end);
 }
@@ -167,19 +175,13 @@ FileResult sampledex::writeImage(const std::function<FileResult(std::span<const 
 
 uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
 {
-    clearSampledex();
-    FileImage image;
-    if (FileResult read = readImageFile(filename, compressed, image); !read) {
-        if (reportedBeforeParsing(read.failure))
-            reportLoadFailure(read);
-        return 0;
-    }
-    uint32_t end = 0;
-    if (FileResult parsed = parseImage(image.bytes(), *this, end); !parsed) {
-        reportLoadFailure(parsed);
-        return 0;
-    }
-    return image.fileLength;
+    std::optional<uint32_t> parsedLength;
+    const FileResult read = readFile(filename, compressed, parsedLength);
+    if (read)
+        return *parsedLength;
+    if (parsedLength || reportedBeforeParsing(read.failure))
+        reportLoadFailure(read);
+    return 0;
 }
 
 uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)

@@ -157,3 +157,35 @@ TEST_F(PacImport, MissingArchiveIsReported)
               (std::vector<std::string>(failures, "Error loading file: Unable to load PAC file")));
     EXPECT_EQ(namesOf(model), (std::vector<std::string>{"cave.pac"}));
 }
+
+// The silent form gives what the pinned one reports, and tells an insertion
+// from an update.
+TEST_F(PacImport, ResultFormSaysWhatFailedWithoutReporting)
+{
+    model.addSampledex(entryNamed("cave.pac", {sampleWithID(1), sampleWithID(2)}), 0);
+    writeBytes(dir.file("one.pac"), pacArchive({10}));
+    writeBytes(dir.file("three.pac"), pacArchive({10, 10, 10}));
+    struct Import {
+        std::string path;
+        const char *name;
+        FileFailure failure;
+        std::string reason;
+        bool inserted;
+    };
+    const std::vector<Import> imports{
+        {dir.file("nowhere.pac"), "nowhere.pac", FileFailure::CannotOpen, "Unable to load PAC file", false},
+        {dir.file("one.pac"), "cave.pac", FileFailure::Invalid,
+         "PAC file contains less samples than descriptor", false},
+        {dir.file("three.pac"), "cave.pac", FileFailure::None, "", false},
+        {dir.file("three.pac"), "new.pac", FileFailure::None, "", true}};
+    for (const Import &import : imports) {
+        bool inserted = !import.inserted;
+        const FileResult result = model.importPac(import.path.c_str(), import.name, 1, inserted);
+        EXPECT_EQ(result.failure, import.failure) << import.path;
+        EXPECT_EQ(result.reason, import.reason) << import.path;
+        EXPECT_EQ(inserted, import.inserted) << import.path;
+    }
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(namesOf(model), (std::vector<std::string>{"cave.pac", "new.pac"}));
+    EXPECT_EQ(model.getSampleDetailCount(0), 3);
+}
