@@ -372,11 +372,23 @@ private:
         uint32_t &root = t_.root[tripleHash(x, pair)];
         const uint32_t distance = distanceTo(x, root);
         root = latestEntry(x);
-        if (distance > window) { // an empty tree, as in data that does not repeat
-            t_.link[lowerLink(x)] = t_.link[lowerLink(x) + 1] = emptyLink(x);
-            return {};
-        }
-        return walk<searching>(x, distance);
+        if (distance < window)
+            return walk<searching>(x, distance);
+        // An empty tree, as in data that does not repeat, or one whose latest
+        // position is the oldest in the window, which no later position
+        // reaches: as in data repeated from exactly 8192 back.
+        t_.link[lowerLink(x)] = t_.link[lowerLink(x) + 1] = emptyLink(x);
+        if (searching && distance == window)
+            return {agreementAtWindow(x), 0};
+        return {};
+    }
+
+    // The match with the position exactly 8192 back, passed over from 10
+    // bytes on.
+    Match agreementAtWindow(uint32_t x) const
+    {
+        const uint32_t n = compare(x, window, 0, std::min(passedOverAtWindow, length_ - x));
+        return n >= 3 && n < passedOverAtWindow ? Match{n, window} : Match{};
     }
 
     // The walk down a tree that has a position in the window, `distance`
