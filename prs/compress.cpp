@@ -207,15 +207,21 @@ constexpr uint32_t distanceTo(uint32_t x, uint32_t entry)
     return x + window + 1 - entry;
 }
 
+// Positions inside a run of one byte value with 3 to 63 bytes of it left
+// from them (see MatchFinder::treeOf) are kept in trees of their own, one per
+// byte value and length left.
+constexpr uint32_t shortRunEnd = 64;
+
 struct SearchTables {
-    uint32_t lastPair[1 << 16];    // per byte pair, the latest position with it (see latestEntry)
-    uint32_t root[1 << 16];        // per hash of three bytes, the latest position with it
-    uint16_t link[2 * ring];       // per position modulo the ring, its lower and higher links
-    uint32_t nextSame[ring];       // the next position with the same 256 bytes
-    uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
+    uint32_t lastPair[1 << 16];          // per byte pair, the latest position with it (see latestEntry)
+    uint32_t root[1 << 16];              // per hash of three bytes, the latest position with it
+    uint32_t runRoot[256 * shortRunEnd]; // per byte value and run length left, the latest position with it
+    uint16_t link[2 * ring];             // per position modulo the ring, its lower and higher links
+    uint32_t nextSame[ring];             // the next position with the same 256 bytes
+    uint32_t farthestSame[ring];         // the farthest position in the window with the same 256 bytes
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
 };
-static_assert(sizeof(SearchTables) == 736 * 1024);
+static_assert(sizeof(SearchTables) == 800 * 1024);
 
 // The order of byte values in the trees: by their lowest differing bit (the
 // order of the values bit-reversed), so that values counting up (identifiers,
@@ -260,8 +266,10 @@ public:
         const uint32_t farthest = joinSame(x, found.sameDistance);
         if (farthest != x)
             return {exactAgreement(x, x - farthest), x - farthest};
-        if (found.below256.length != 0)
-            return found.below256;
+        const uint32_t run = runFrom(x);
+        const Match best = run >= 3 ? bestInRun(x, run, found.below256) : found.below256;
+        if (best.length != 0)
+            return best;
         // No position agrees for 3 bytes, so the nearest with the pair agrees for exactly 2.
         return pairDistance <= window ? Match{2, pairDistance} : Match{};
     }
@@ -299,6 +307,71 @@ private:
         return std::min(to, end - (longestCopy - 1));
     }
 
+    // The winner at x, inside a run of one byte value `run` bytes long from x
+    // on (3 or more), given the best in x's tree. Below shortRunEnd, x's tree
+    // holds the positions with exactly as many bytes of the run left, which
+    // agree with x for the run and as far as the bytes after their runs agree
+    // with those after x's: the only ones that can agree further than x - 1,
+    // which agrees for x's run. At the first position of a run, when the tree
+    // has none in the window, the nearest position whose run is the longest
+    // shorter than x's wins, the latest in its tree.
+    Match bestInRun(uint32_t x, uint32_t run, Match inTree) const
+    {
+        if (x > 0 && src_[x - 1] == src_[x]) {
+            if (run < shortRunEnd && inTree.length <= run)
+                return {run, 1};
+            return inTree;
+        }
+        if (inTree.length != 0)
+            return inTree;
+        for (uint32_t left = std::min(run, shortRunEnd) - 1; left >= 3; --left) {
+            const uint32_t distance = distanceTo(x, t_.runRoot[runTree(src_[x], left)]);
+            if (distance < window || (distance == window && left < passedOverAtWindow))
+                return {left, distance};
+        }
+        return {};
+    }
+
+    static uint32_t runTree(uint8_t byte, uint32_t left) { return byte * shortRunEnd + left; }
+
+    // The tree x goes in, and how many bytes all positions in it agree with
+    // x for. A position whose three bytes are one value repeated, with 3 to
+    // 63 of it left, goes in the tree of that value and length left: it
+    // agrees with every other position of a run of that value for the
+    // shorter of their two runs, and further only with those of its own tree,
+    // so its tree is small, and the comparisons start after the run. Others
+    // go in the tree of the hash of their three bytes.
+    struct Tree {
+        uint32_t &root;
+        uint32_t shared;
+    };
+
+    Tree treeOf(uint32_t x, uint32_t pair)
+    {
+        const uint32_t run = runFrom(x);
+        if (run >= 3 && run < shortRunEnd)
+            return {t_.runRoot[runTree(src_[x], run)], run};
+        return {t_.root[tripleHash(x, pair)], 0};
+    }
+
+    // How many bytes from x on are x's byte value (the end of the input
+    // ending the run), up to 256. The run is measured once, from the first
+    // position asked about in it.
+    uint32_t runFrom(uint32_t x)
+    {
+        if (x < runStart_ || x >= runEnd_) {
+            const uint64_t pattern = src_[x] * UINT64_C(0x0101010101010101);
+            uint32_t end = x + 1;
+            while (length_ - end >= 8 && load64(src_ + end) == pattern)
+                end += 8;
+            while (end < length_ && src_[end] == src_[x])
+                ++end;
+            runStart_ = x;
+            runEnd_ = end;
+        }
+        return std::min(runEnd_ - x, longestCopy);
+    }
+
     // Inside a repeat, the first position that x's tree walk meets may be the
     // one a period back, agreeing with it for 256 bytes or more (as the last
     // agreement measured at that distance shows): then x takes its place, and
@@ -308,7 +381,7 @@ private:
         if (length_ - x < longestCopy)
             return false;
         const uint32_t pair = pairAt(x);
-        uint32_t &root = t_.root[tripleHash(x, pair)];
+        uint32_t &root = treeOf(x, pair).root;
         const uint32_t period = distanceTo(x, root);
         const uint32_t end = t_.agreementEnd[period % window];
         if (period >= window || x >= end || end - x < longestCopy)
@@ -369,11 +442,11 @@ private:
     // position agreeing that far.
     template <bool searching> Descent descend(uint32_t x, uint32_t pair)
     {
-        uint32_t &root = t_.root[tripleHash(x, pair)];
-        const uint32_t distance = distanceTo(x, root);
-        root = latestEntry(x);
+        const Tree tree = treeOf(x, pair);
+        const uint32_t distance = distanceTo(x, tree.root);
+        tree.root = latestEntry(x);
         if (distance < window)
-            return walk<searching>(x, distance);
+            return walk<searching>(x, distance, tree.shared);
         // An empty tree, as in data that does not repeat, or one whose latest
         // position is the oldest in the window, which no later position
         // reaches: as in data repeated from exactly 8192 back.
@@ -396,7 +469,7 @@ private:
     // where it is inlined. Which side of x each position falls on is as
     // likely one way as the other, so the steps choose without branching: a
     // mispredicted branch costs more than a step.
-    template <bool searching> [[gnu::noinline]] Descent walk(uint32_t x, uint32_t distance)
+    template <bool searching> [[gnu::noinline]] Descent walk(uint32_t x, uint32_t distance, uint32_t shared)
     {
         const uint8_t *const newer = src_ + x;
         uint16_t *const link = t_.link;
@@ -405,8 +478,8 @@ private:
         // the index of a link. Kept in memory, since the step only stores
         // through it.
         uint32_t slot[2] = {lowerLink(x), lowerLink(x) + 1};
-        uint32_t lowerAgreement = 0; // with the nearest lower and higher so far
-        uint32_t higherAgreement = 0;
+        uint32_t lowerAgreement = shared; // with the nearest lower and higher so far
+        uint32_t higherAgreement = shared;
         // The best agreement below 256 so far and its nearness in one number,
         // so that the largest is the longest and the nearest among equals:
         // positions come nearest first, so that is the first to reach it.
@@ -602,6 +675,8 @@ private:
     uint32_t length_;
     SearchTables &t_;
     Repeat repeat_;
+    uint32_t runStart_ = 0; // the run last measured: every byte in [runStart_, runEnd_) is the same
+    uint32_t runEnd_ = 0;
 };
 
 // ---- The compressor ------------------------------------------------------
