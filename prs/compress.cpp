@@ -56,7 +56,9 @@
 //    the older one's place), and is applied without walking.
 //
 // The search tables take 736 KiB, whatever the input's length.
+#include "format.h"
 #include "prs.h"
+#include "prsbuffer.h"
 
 #include <algorithm>
 #include <bit>
@@ -68,19 +70,15 @@
 
 namespace {
 
-constexpr uint32_t window = 8192;
-constexpr uint32_t longestCopy = 256;
-constexpr uint32_t farthestShortCopy = 256;
+using namespace prs::format;
+
 constexpr uint32_t longestShortCopy = 5;
 constexpr uint32_t longestWordCopy = 9;
 // At exactly `window` back only copies short enough for the length-in-word
 // form can be written.
 constexpr uint32_t passedOverAtWindow = longestWordCopy + 1;
 
-struct FreeDeleter {
-    void operator()(void *memory) const { std::free(memory); }
-};
-template <class T> using Owned = std::unique_ptr<T, FreeDeleter>;
+template <class T> using Owned = std::unique_ptr<T, prs::Free>;
 
 int32_t allocationError()
 {

@@ -14,6 +14,11 @@
 
 namespace prs {
 
+// Releases what the codec hands out, and what it allocates for itself.
+struct Free {
+    void operator()(void *memory) const { std::free(memory); }
+};
+
 class Buffer {
 public:
     // Makes `call` with the place where it stores its buffer, and keeps both
@@ -38,9 +43,6 @@ public:
 private:
     Buffer(uint8_t *data, int32_t result) : data_(data), result_(result) {}
 
-    struct Free {
-        void operator()(uint8_t *data) const { std::free(data); }
-    };
     std::unique_ptr<uint8_t, Free> data_;
     int32_t result_;
 };
