@@ -4,6 +4,7 @@
 // which forms the compressor chose (the decoders only show the bytes they
 // give), and writing a stream from tokens, for streams no compressor writes.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
