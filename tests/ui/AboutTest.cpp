@@ -169,9 +169,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeAboutTest()
-{
-    return std::make_unique<AboutTest>();
-}
+REGISTER_UI_TEST(AboutTest);
 
 #include "AboutTest.moc"

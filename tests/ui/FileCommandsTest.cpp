@@ -401,9 +401,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeFileCommandsTest()
-{
-    return std::make_unique<FileCommandsTest>();
-}
+REGISTER_UI_TEST(FileCommandsTest);
 
 #include "FileCommandsTest.moc"

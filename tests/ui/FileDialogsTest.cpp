@@ -118,9 +118,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeFileDialogsTest()
-{
-    return std::make_unique<FileDialogsTest>();
-}
+REGISTER_UI_TEST(FileDialogsTest);
 
 #include "FileDialogsTest.moc"

@@ -303,9 +303,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeListEditingTest()
-{
-    return std::make_unique<ListEditingTest>();
-}
+REGISTER_UI_TEST(ListEditingTest);
 
 #include "ListEditingTest.moc"

@@ -451,9 +451,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeMainWindowTest()
-{
-    return std::make_unique<MainWindowTest>();
-}
+REGISTER_UI_TEST(MainWindowTest);
 
 #include "MainWindowTest.moc"

@@ -199,9 +199,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeOpenFromOutsideTest()
-{
-    return std::make_unique<OpenFromOutsideTest>();
-}
+REGISTER_UI_TEST(OpenFromOutsideTest);
 
 #include "OpenFromOutsideTest.moc"

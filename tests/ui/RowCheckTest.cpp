@@ -86,9 +86,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeRowCheckTest()
-{
-    return std::make_unique<RowCheckTest>();
-}
+REGISTER_UI_TEST(RowCheckTest);
 
 #include "RowCheckTest.moc"

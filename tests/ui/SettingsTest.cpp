@@ -55,9 +55,6 @@ private:
     QTemporaryDir home_;
 };
 
-std::unique_ptr<QObject> makeSettingsTest()
-{
-    return std::make_unique<SettingsTest>();
-}
+REGISTER_UI_TEST(SettingsTest);
 
 #include "SettingsTest.moc"

@@ -2,16 +2,21 @@
 
 #include <QObject>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
-// One factory per test class, for the runner in main.cpp.
-std::unique_ptr<QObject> makeAboutTest();
-std::unique_ptr<QObject> makeMainWindowTest();
-std::unique_ptr<QObject> makeListEditingTest();
-std::unique_ptr<QObject> makeGridEditingTest();
-std::unique_ptr<QObject> makeFileCommandsTest();
-std::unique_ptr<QObject> makeRowCheckTest();
-std::unique_ptr<QObject> makeSettingsTest();
-std::unique_ptr<QObject> makeFileDialogsTest();
-std::unique_ptr<QObject> makeUndoTest();
-std::unique_ptr<QObject> makeOpenFromOutsideTest();
+// The test classes by name, for the runner in main.cpp. Each test file
+// registers its class with REGISTER_UI_TEST at its end.
+using UiTestFactory = std::function<std::unique_ptr<QObject>()>;
+
+inline std::map<std::string, UiTestFactory> &uiTestClasses()
+{
+    static std::map<std::string, UiTestFactory> classes;
+    return classes;
+}
+
+#define REGISTER_UI_TEST(Class)                                                                              \
+    [[maybe_unused]] static const bool registered##Class =                                                   \
+        (uiTestClasses().emplace(#Class, [] { return std::make_unique<Class>(); }), true)

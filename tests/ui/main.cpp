@@ -2,10 +2,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 
 #include "UiTests.h"
 
@@ -16,18 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
 
-    const std::map<std::string, std::function<std::unique_ptr<QObject>()>> classes{
-        {"AboutTest", makeAboutTest},
-        {"MainWindowTest", makeMainWindowTest},
-        {"ListEditingTest", makeListEditingTest},
-        {"GridEditingTest", makeGridEditingTest},
-        {"FileCommandsTest", makeFileCommandsTest},
-        {"RowCheckTest", makeRowCheckTest},
-        {"SettingsTest", makeSettingsTest},
-        {"FileDialogsTest", makeFileDialogsTest},
-        {"UndoTest", makeUndoTest},
-        {"OpenFromOutsideTest", makeOpenFromOutsideTest},
-    };
+    const std::map<std::string, UiTestFactory> &classes = uiTestClasses();
     const bool named = argc > 1 && argv[1][0] != '-';
     if (named && !classes.count(argv[1])) {
         std::fprintf(stderr, "no test class %s\n", argv[1]);
