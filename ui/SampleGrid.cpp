@@ -152,6 +152,12 @@ public:
         setHorizontalHeader(new FrozenHeader(Qt::Horizontal, this));
     }
 
+    // Opens the editor of a Sample ID cell here, where it can be seen.
+    bool editInstead(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+    {
+        return edit(index, trigger, event);
+    }
+
 protected:
     void paintEvent(QPaintEvent *event) override
     {
@@ -215,6 +221,10 @@ void SampleGrid::buildFrozenColumn()
         frozenSampleID_->setColumnHidden(column, column != SampleID);
     frozenSampleID_->setColumnWidth(SampleID, columnWidth(SampleID));
     viewport()->stackUnder(frozenSampleID_);
+    for (const QAbstractItemView *view :
+         std::initializer_list<const QAbstractItemView *>{this, frozenSampleID_})
+        connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) { editorClosed(hint); });
 
     connect(frozenSampleID_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
@@ -226,6 +236,52 @@ void SampleGrid::placeFrozenColumn()
 {
     frozenSampleID_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(),
                                  columnWidth(SampleID), viewport()->height() + horizontalHeader()->height());
+}
+
+// The grid's own editor of a Sample ID cell would lie under the frozen column.
+bool SampleGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.column() == SampleID)
+        return static_cast<FrozenColumn *>(frozenSampleID_)->editInstead(index, trigger, event);
+    return QTableWidget::edit(index, trigger, event);
+}
+
+// Return commits and moves down one row, as in a spreadsheet. The frozen
+// column takes no focus, so the keyboard comes back to the grid from its
+// editor, unless the user has gone elsewhere.
+void SampleGrid::editorClosed(QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!QApplication::focusWidget())
+        setFocus();
+    if (hint == QAbstractItemDelegate::SubmitModelCache && currentRow() + 1 < rowCount())
+        setCurrentCell(currentRow() + 1, currentColumn());
+}
+
+// The cells beside Sample ID are seen only right of the frozen column, and
+// Sample ID itself is always seen there: moving to it scrolls only up or down.
+void SampleGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int across = horizontalScrollBar()->value();
+    QTableWidget::scrollTo(index, hint);
+    if (index.column() == SampleID)
+        horizontalScrollBar()->setValue(across);
+    else if (const int hidden = columnWidth(SampleID) - visualRect(index).left(); hidden > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+SampleGrid::Place SampleGrid::place() const
+{
+    return {currentRow(), currentColumn(), verticalScrollBar()->value(), horizontalScrollBar()->value()};
+}
+
+// The scroll bars learn the new rows' extent only at the next layout, which
+// would cut the old position short.
+void SampleGrid::restorePlace(const Place &place)
+{
+    setCurrentCell(place.row, place.column);
+    updateGeometries();
+    verticalScrollBar()->setValue(place.down);
+    horizontalScrollBar()->setValue(place.across);
 }
 
 void SampleGrid::paintEvent(QPaintEvent *event)

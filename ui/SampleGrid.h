@@ -37,6 +37,17 @@ public:
     void setRow(int row, const sampleDetails &sample);
     RowTexts rowTexts(int row) const;
 
+    // Where the user is: the current cell and how far the grid is scrolled.
+    struct Place {
+        int row = -1;
+        int column = -1;
+        int down = 0;
+        int across = 0;
+    };
+    Place place() const;
+    // After a refill: the same cell current and selected, scrolled as before.
+    void restorePlace(const Place &place);
+
     // After the user ticked or cleared a Loop box: its value becomes 1 or 0
     // and its row the current one. An untouched box keeps the loaded value,
     // so 2 stays 2.
@@ -52,11 +63,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
     void buildFrozenColumn();
     void placeFrozenColumn();
     void setNumber(int row, int column, uint32_t value);
+    void editorClosed(QAbstractItemDelegate::EndEditHint hint);
 
     QTableView *frozenSampleID_ = nullptr;
 };

@@ -22,7 +22,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -796,17 +795,14 @@ void SampledexDialog::showAfterLoad(const QString &titleName)
 }
 
 // The grid is rebuilt only after the edit's notification has returned, while
-// the cell editor is still closing; the user sees the message first.
+// the cell editor is still closing; the user sees the message first. The
+// same entry's rows come back where the user left them.
 void SampledexDialog::rejectRow(const QString &message)
 {
-    QTimer::singleShot(0, this, [this, message] {
+    QTimer::singleShot(0, this, [this, message, place = dataGridViewDetails_->place()] {
         showMessage(message);
-        // The same entry's rows come back where the user left them.
-        const int down = dataGridViewDetails_->verticalScrollBar()->value();
-        const int across = dataGridViewDetails_->horizontalScrollBar()->value();
         displayDetails(selectedIndex());
-        dataGridViewDetails_->verticalScrollBar()->setValue(down);
-        dataGridViewDetails_->horizontalScrollBar()->setValue(across);
+        dataGridViewDetails_->restorePlace(place);
     });
 }
 

@@ -92,13 +92,13 @@ public:
         QTest::failOnWarning(QRegularExpression("does not belong to this view"));
         grid()->setCurrentCell(row, column);
         grid()->editItem(grid()->item(row, column));
-        auto *editor = grid()->viewport()->findChild<QLineEdit *>();
+        auto *editor = cellEditor(grid());
         QVERIFY2(editor, "the cell editor is open");
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!grid()->viewport()->findChild<QLineEdit *>()); // the commit is queued
+        QTRY_VERIFY(!cellEditor(grid())); // the commit is queued
     }
 
     // Clicks the widget that lies under `where` of `on`, as the pointer does:
@@ -262,11 +262,11 @@ private slots:
         f.list()->setCurrentRow(0);
         f.grid()->setCurrentCell(1, 0);
         f.grid()->editItem(f.grid()->item(1, 0));
-        auto *editor = f.grid()->viewport()->findChild<QLineEdit *>();
+        auto *editor = cellEditor(f.grid());
         QVERIFY(editor);
         QCOMPARE(editor->text(), "3000000000"); // not cut to the 4 typed characters
         QTest::keyClick(editor, Qt::Key_Escape);
-        QTRY_VERIFY(!f.grid()->viewport()->findChild<QLineEdit *>());
+        QTRY_VERIFY(!cellEditor(f.grid()));
 
         // Beyond signed 32-bit the row is refused, whichever cell was edited.
         QString shown;
@@ -478,9 +478,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeGridEditingTest()
-{
-    return std::make_unique<GridEditingTest>();
-}
+REGISTER_UI_TEST(GridEditingTest);
 
 #include "GridEditingTest.moc"

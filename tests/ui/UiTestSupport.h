@@ -170,6 +170,13 @@ inline int selectedRow(SampledexDialog &window)
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
+// The open cell editor of the grid, Sample ID's in the frozen column among
+// them, or null.
+inline QLineEdit *cellEditor(QTableWidget *grid)
+{
+    return grid->findChild<QLineEdit *>();
+}
+
 // The number of rows the sample grid shows.
 inline int gridRows(SampledexDialog &window)
 {

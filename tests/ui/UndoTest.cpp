@@ -72,17 +72,19 @@ public:
         return shown;
     }
 
-    // Types into a cell through its editor and commits with Return.
+    // Types into a cell through its editor and commits with Return, then
+    // comes back to the cell, where the step's views are (Return moves down).
     void type(int row, int column, const QString &text)
     {
         grid()->setCurrentCell(row, column);
         grid()->editItem(grid()->item(row, column));
-        auto *editor = grid()->viewport()->findChild<QLineEdit *>();
+        auto *editor = cellEditor(grid());
         QVERIFY2(editor, "the cell editor is open");
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!grid()->viewport()->findChild<QLineEdit *>());
+        QTRY_VERIFY(!cellEditor(grid()));
+        grid()->setCurrentCell(row, column);
     }
 
     QTemporaryDir dir;
@@ -286,9 +288,6 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeUndoTest()
-{
-    return std::make_unique<UndoTest>();
-}
+REGISTER_UI_TEST(UndoTest);
 
 #include "UndoTest.moc"
