@@ -1,14 +1,66 @@
 #include "ErrorMessageBox.h"
 
+#include "ImageResources.h"
 #include "errorreport.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+#include <utility>
+
+namespace {
+
+QString &namedFile()
+{
+    static QString path;
+    return path;
+}
+
+// The box would wrap a long line at half the screen's width and be too narrow
+// for its own title; it is made as wide as its text on one line instead.
+void fitToText(QMessageBox &box)
+{
+    auto *layout = qobject_cast<QGridLayout *>(box.layout());
+    if (!layout)
+        return;
+    const int title =
+        box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160; // and the title bar's buttons
+    const int text = layout->totalMinimumSize().width();
+    layout->addItem(new QSpacerItem(std::max(title, text), 0), layout->rowCount(), 0, 1,
+                    layout->columnCount());
+}
+
+void showBox(QWidget *owner, const QString &text, const QString &file)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    initImageResources();
+    box.setWindowIcon(windowIconImage());
+    box.setInformativeText(file);
+    if (auto *fileLabel = box.findChild<QLabel *>("qt_msgbox_informativelabel"))
+        fileLabel->setTextFormat(Qt::PlainText);
+    fitToText(box);
+    box.exec();
+}
+
+} // namespace
 
 void installErrorMessageBox()
 {
-    setErrorReporter([](const std::string &text) {
-        QMessageBox box(QMessageBox::Critical, QString(), QString::fromLocal8Bit(text), QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    });
+    setErrorReporter(
+        [](const std::string &text) { showBox(nullptr, QString::fromLocal8Bit(text), namedFile()); });
+}
+
+void showErrorBox(QWidget *owner, const QString &text)
+{
+    showBox(owner, text, QString());
+}
+
+FileNamedInMessages::FileNamedInMessages(const QString &path) : previous_(std::exchange(namedFile(), path)) {}
+
+FileNamedInMessages::~FileNamedInMessages()
+{
+    namedFile() = previous_;
 }

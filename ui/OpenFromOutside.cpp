@@ -1,6 +1,6 @@
 #include "OpenFromOutside.h"
 
-#include "SampledexDialog.h"
+#include "FileWork.h"
 #include "errorreport.h"
 
 #include <QDropEvent>
@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -50,7 +52,7 @@ std::optional<QString> namedFile(const QStringList &arguments, QString &problem)
             files << argument;
     }
     if (problem.isEmpty() && files.size() > 1)
-        problem = "Only one file can be opened at a time";
+        problem = "Only one file can be opened at a time.";
     if (problem.isEmpty() && files.size() == 1)
         problem = unreadable(files.first());
     return files.size() == 1 ? std::optional(files.first()) : std::nullopt;
@@ -85,25 +87,27 @@ std::optional<QString> informationRequested(const QStringList &arguments)
     return std::nullopt;
 }
 
-void openAtStart(SampledexDialog &window, const QStringList &arguments)
+void openAtStart(const std::function<void(const QString &path)> &open, const QStringList &arguments)
 {
     QString problem;
     const std::optional<QString> path = namedFile(arguments, problem);
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "sampledex-manager: %s\n", problem.toLocal8Bit().constData());
         reportError(problem.toLocal8Bit().toStdString());
-    else if (path)
-        window.openFile(*path);
+    } else if (path) {
+        open(*path);
+    }
 }
 
-FileDropFilter::FileDropFilter(QWidget *window, std::function<void(const QString &path)> open)
-    : QObject(window), open_(std::move(open))
+FileDropFilter::FileDropFilter(QWidget *window, DropActions actions)
+    : QObject(window), actions_(std::move(actions))
 {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
 }
 
-// The file is opened once the drop has been answered, so that a message the
-// load shows does not keep the program the file came from waiting.
+// The file is taken once the drop has been answered, so that a message does
+// not keep the program the file came from waiting.
 bool FileDropFilter::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
@@ -115,6 +119,20 @@ bool FileDropFilter::eventFilter(QObject *, QEvent *event)
         return false;
     drop->acceptProposedAction();
     if (event->type() == QEvent::Drop)
-        QTimer::singleShot(0, this, [this, path] { open_(path); });
+        QTimer::singleShot(0, this, [this, path] { take(path); });
     return true;
+}
+
+// A trial load tells a descriptor from anything else before the window's own
+// descriptor is touched. Only a regular file is read: a pipe could keep the
+// window waiting for a writer.
+void FileDropFilter::take(const QString &path)
+{
+    if (const QString problem = unreadable(path); !problem.isEmpty())
+        return reportError(problem.toLocal8Bit().toStdString());
+    if (path.endsWith(".pac", Qt::CaseInsensitive))
+        return actions_.importArchive(path);
+    sampledex trial;
+    if (loadTellingEveryFailure(trial, path, !isPlainDescriptor(path)))
+        actions_.openDescriptor(path);
 }

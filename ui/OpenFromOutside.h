@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-class SampledexDialog;
-
 // Opening a descriptor from outside the window: a file named on the command
 // line, or a file dropped on the window. Either is opened as File, Open opens
 // it, with the form taken from the file's content instead of a filter.
@@ -22,20 +20,30 @@ bool isPlainDescriptor(const QString &path);
 // "--" are file names.
 std::optional<QString> informationRequested(const QStringList &arguments);
 
-// Opens the one file named by the arguments (those QApplication leaves, the
-// program's name excluded). Anything else, and a name that is not a readable
-// file, is reported and the window stays as it started.
-void openAtStart(SampledexDialog &window, const QStringList &arguments);
+// Gives `open` the one file named by the arguments (those QApplication
+// leaves, the program's name excluded). Anything else, and a name that is not
+// a readable file, is reported (on stderr too) and nothing is opened.
+void openAtStart(const std::function<void(const QString &path)> &open, const QStringList &arguments);
+
+// What the window does with a file dropped on it.
+struct DropActions {
+    std::function<void(const QString &path)> importArchive;  // a PAC archive, known by its name in any case
+    std::function<void(const QString &path)> openDescriptor; // a file that loads as a descriptor
+};
 
 // Lets a window take a file dropped on it: a drag carrying exactly one local
-// file is accepted, and after the drop `open` gets its path.
+// file is accepted. After the drop, anything but a readable file, and a file
+// that is neither an archive nor a descriptor, is refused with a message and
+// changes nothing.
 class FileDropFilter : public QObject {
 public:
-    FileDropFilter(QWidget *window, std::function<void(const QString &path)> open);
+    FileDropFilter(QWidget *window, DropActions actions);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::function<void(const QString &path)> open_;
+    void take(const QString &path);
+
+    DropActions actions_;
 };

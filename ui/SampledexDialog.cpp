@@ -1,7 +1,10 @@
 #include "SampledexDialog.h"
 
 #include "About.h"
+#include "CloseGuard.h"
+#include "ErrorMessageBox.h"
 #include "FileDialogs.h"
+#include "FileWork.h"
 #include "ImageResources.h"
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
@@ -19,7 +22,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -38,14 +40,6 @@ namespace {
 // and Escape.
 constexpr QChar carriageReturn = u'\r';
 constexpr QChar escape = u'\x1b';
-
-// A file's path as the model takes it: UTF-8 on every system (the model opens
-// it in the system's wide form on Windows, whose 8-bit code page cannot hold
-// every name).
-QByteArray modelPath(const QString &path)
-{
-    return path.toUtf8();
-}
 
 // The 8-bit form of a typed name, at most 31 bytes. Qt's 8-bit encoding is
 // UTF-8 here, so the cut backs off to the start of a character instead of
@@ -339,9 +333,11 @@ void SampledexDialog::connectHandlers()
     // The text boxes would take a dropped file's name as text; the window
     // opens the file wherever it is dropped.
     auto *drops = new FileDropFilter(
-        this, [this](const QString &path) { history_->record("Open", [&] { openFile(path); }); });
+        this, {[this](const QString &path) { history_->record("Create from PAC", [&] { importPac(path); }); },
+               [this](const QString &path) { history_->record("Open", [&] { openFile(path); }); }});
     toolStripTextBoxDescription_->installEventFilter(drops);
     toolStripTextBoxAddFileName_->installEventFilter(drops);
+    new CloseGuard(this, history_->stack(), [this] { saveToolStripMenuItem_Click(); });
 }
 
 // The description box leaves Undo and Redo to the window: its typing is a
@@ -468,8 +464,9 @@ void SampledexDialog::saveToolStripMenuItem_Click()
 {
     if (saveFileDialogSampledex_->exec() != QDialog::Accepted)
         return;
-    const QString path = saveFileDialogSampledex_->selectedFiles().value(0);
-    descriptor_->saveSampledex(modelPath(path).constData(), firstFilterChosen(saveFileDialogSampledex_));
+    if (saveTellingFailure(*descriptor_, saveFileDialogSampledex_->selectedFiles().value(0),
+                           firstFilterChosen(saveFileDialogSampledex_)))
+        history_->markClean();
 }
 
 void SampledexDialog::generateDefaultToolStripMenuItem_Click()
@@ -666,9 +663,13 @@ void SampledexDialog::toolStripMenuItemSetID_Click()
 
 void SampledexDialog::toolStripButtonCreateFromPac_Click()
 {
-    if (openFileDialogImport_->exec() != QDialog::Accepted)
-        return;
-    const QString path = openFileDialogImport_->selectedFiles().value(0);
+    if (openFileDialogImport_->exec() == QDialog::Accepted)
+        importPac(openFileDialogImport_->selectedFiles().value(0));
+}
+
+void SampledexDialog::importPac(const QString &path)
+{
+    const FileNamedInMessages naming(path);
     const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles_->count();
     if (descriptor_->importSampledex(modelPath(path).constData(),
                                      QFileInfo(path).fileName().toLocal8Bit().constData(),
@@ -770,7 +771,7 @@ void SampledexDialog::emptyViews()
 
 void SampledexDialog::loadFile(const QString &path, bool compressed)
 {
-    if (descriptor_->loadSampledex(modelPath(path).constData(), compressed))
+    if (loadTellingEveryFailure(*descriptor_, path, compressed))
         showAfterLoad(QFileInfo(path).fileName());
     else
         resetAfterFailedLoad();
@@ -792,6 +793,7 @@ void SampledexDialog::showAfterLoad(const QString &titleName)
     // One pass over all three, so a '%' in the file name is shown as typed.
     setWindowTitle(QString("%1 - %2 : %3 files")
                        .arg(programName, titleName, QString::number(descriptor_->getPacCount())));
+    history_->markClean();
 }
 
 // The grid is rebuilt only after the edit's notification has returned, while
@@ -808,6 +810,5 @@ void SampledexDialog::rejectRow(const QString &message)
 
 void SampledexDialog::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, this);
-    box.exec();
+    showErrorBox(this, text);
 }

@@ -88,6 +88,7 @@ private:
     void toolStripMenuItemSetID_Click();
 
     void toolStripButtonCreateFromPac_Click();
+    void importPac(const QString &path);
 
     // Views.
     void displayFiles();

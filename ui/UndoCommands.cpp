@@ -38,6 +38,21 @@ void UndoHistory::record(const QString &text, const std::function<void()> &comma
 {
     if (depth_ > 0)
         return command();
+    runAndPush(text, command, key);
+    if (std::exchange(cleanWhenRecorded_, false))
+        undoStack_.setClean();
+}
+
+void UndoHistory::markClean()
+{
+    if (depth_ > 0)
+        cleanWhenRecorded_ = true;
+    else
+        undoStack_.setClean();
+}
+
+void UndoHistory::runAndPush(const QString &text, const std::function<void()> &command, MergeKey key)
+{
     sampledex &model = window_.model();
     DescriptorChange::Side before{model.descriptionText(), model.entries(), window_.viewState()};
     {

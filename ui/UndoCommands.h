@@ -54,10 +54,17 @@ public:
     // Runs `restore` as part of Undo or Redo.
     void replay(const std::function<void()> &restore);
 
+    // The descriptor now is what a file holds (opened, generated or saved).
+    // Within a recorded command it is so once the command's step is added.
+    void markClean();
+
 private:
+    void runAndPush(const QString &text, const std::function<void()> &command, MergeKey key);
+
     UndoTarget &window_;
     QUndoStack undoStack_;
     int depth_ = 0; // recorded commands and replays running now
+    bool cleanWhenRecorded_ = false;
 };
 
 // One recorded change: the run of entries that differ, from `position` on, as

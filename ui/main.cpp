@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     installErrorMessageBox();
     SampledexDialog window;
     window.show();
-    openAtStart(window, application.arguments().mid(1));
+    openAtStart([&window](const QString &path) { window.openFile(path); }, application.arguments().mid(1));
     application.exec();
     return 0;
 }

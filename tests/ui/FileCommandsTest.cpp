@@ -1,6 +1,7 @@
 #include "UiTests.h"
 
 #include "ErrorCollector.h"
+#include "ErrorMessageBox.h"
 #include "FileFixtures.h"
 #include "ModelFixtures.h"
 #include "UiTestSupport.h"
@@ -9,11 +10,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -32,6 +35,16 @@ bool saveEnabledAfterPressingFile(SampledexDialog &window)
     const bool enabled = action(&window, "saveToolStripMenuItem")->isEnabled();
     file->close();
     return enabled;
+}
+
+// Bytes of a fixed pseudo-random sequence, as `head -c N /dev/urandom` gives.
+QByteArray noise(int count)
+{
+    std::mt19937 next(25);
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(char(next()));
+    return bytes;
 }
 
 void verifyResetState(SampledexDialog &window)
@@ -85,24 +98,35 @@ private slots:
         QCOMPARE(descriptionBox(window), "Cave and boss sounds");
     }
 
-    void failedLoadsLeaveTheResetState_data()
+    // Every failure says so, also those the model passes over in silence (a
+    // file it cannot open, bytes that hold no PRS stream).
+    void failedLoadsTellWhyAndLeaveTheResetState_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("filter");
-        QTemporaryDir dir; // only names are taken here; the files are made in the test
-        QTest::newRow("missing file") << "missing.bin" << int(BIN);
-        QTest::newRow("wrong magic") << "magic.bin" << int(BIN);
-        QTest::newRow("truncated") << "truncated.bin" << int(BIN);
-        QTest::newRow("PRS file opened as plain") << "packed.prs" << int(AllFiles);
-        QTest::newRow("plain file opened as PRS") << "plain.bin" << int(PRS);
-        QTest::newRow("a folder") << "folder.bin" << int(BIN);
-        QTest::newRow("unreadable") << "locked.bin" << int(BIN);
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file")
+            << "missing.bin" << int(BIN) << "Error loading file: cannot open: No such file or directory";
+        QTest::newRow("wrong magic") << "magic.bin" << int(BIN) << "Error loading file: Invalid file format";
+        QTest::newRow("truncated") << "truncated.bin" << int(BIN)
+                                   << "Error loading file: Unexpected end of file";
+        QTest::newRow("PRS file opened as plain")
+            << "packed.prs" << int(AllFiles) << "Error loading file: Invalid file format";
+        QTest::newRow("plain file opened as PRS")
+            << "plain.bin" << int(PRS) << "Error loading file: not PRS-compressed data";
+        QTest::newRow("random bytes opened as PRS")
+            << "random.prs" << int(PRS) << "Error loading file: not PRS-compressed data";
+        QTest::newRow("a folder") << "folder.bin" << int(BIN)
+                                  << "Error loading file: cannot open: Is a directory";
+        QTest::newRow("unreadable") << "locked.bin" << int(BIN)
+                                    << "Error loading file: cannot open: Permission denied";
     }
 
-    void failedLoadsLeaveTheResetState()
+    void failedLoadsTellWhyAndLeaveTheResetState()
     {
         QFETCH(QString, name);
         QFETCH(int, filter);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         const QByteArray plain = readFile(descriptorFile(dir, "good.bin", 3, false));
@@ -114,6 +138,8 @@ private slots:
             descriptorFile(dir, name, 3, true);
         else if (name == "plain.bin")
             writeFile(path, plain);
+        else if (name == "random.prs")
+            writeFile(path, noise(3000));
         else if (name == "folder.bin")
             QVERIFY(QDir(dir.path()).mkdir(name));
         else if (name == "locked.bin") {
@@ -128,7 +154,42 @@ private slots:
         action(&window, "generateDefaultToolStripMenuItem")->trigger();
         QCOMPARE(window.model().getPacCount(), 26);
         open(window, path, Filter(filter));
+        QCOMPARE(errors.messages, std::vector<std::string>{message.toStdString()});
         verifyResetState(window);
+    }
+
+    // The messages do not name the file; their boxes do, beneath them.
+    void loadMessageBoxesNameTheFile_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("reported by the model") << "SDEX";
+        QTest::newRow("passed over by the model") << "no PRS stream";
+    }
+
+    void loadMessageBoxesNameTheFile()
+    {
+        QFETCH(QString, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("<b>sounds.prs");
+        writeFile(path, content.toLatin1());
+        installErrorMessageBox();
+        QString named;
+        Qt::TextFormat format = Qt::AutoText;
+        ModalAnswer answer([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
+            named = box->informativeText();
+            format = box->findChild<QLabel *>("qt_msgbox_informativelabel")->textFormat();
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        SampledexDialog window;
+        window.openFile(path);
+        setErrorReporter(nullptr);
+        QVERIFY(answer.answered());
+        QCOMPARE(named, path);
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void savingAndOpeningAgainGivesTheSameDescriptor_data()
@@ -285,6 +346,73 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         action(&window, "exitToolStripMenuItem")->trigger();
         QVERIFY(!window.isVisible());
+    }
+
+    // Only a descriptor that differs from what was last opened, generated or
+    // saved makes closing ask.
+    void closingWithChangesAsksFirst_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("opened, unchanged") << "open"
+                                           << "" << true << false;
+        QTest::newRow("changed, Cancel") << "change"
+                                         << "Cancel" << false << false;
+        QTest::newRow("changed, Discard") << "change"
+                                          << "Discard" << true << false;
+        QTest::newRow("changed, Save") << "change"
+                                       << "Save" << true << true;
+        QTest::newRow("changed, Save, dialog cancelled") << "change"
+                                                         << "Save, cancel" << false << false;
+        QTest::newRow("changed and saved") << "change, save"
+                                           << "" << true << true;
+        QTest::newRow("changed and undone") << "change, undo"
+                                            << "" << true << false;
+        QTest::newRow("generated") << "generate"
+                                   << "" << true << false;
+    }
+
+    void closingWithChangesAsksFirst()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QTemporaryDir dir;
+        const QString savedPath = dir.filePath("saved.bin");
+        SampledexDialog window;
+        window.show();
+        if (before == "generate")
+            action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        else
+            open(window, descriptorFile(dir, "sounds.bin", 2, false), BIN);
+        if (before.startsWith("change"))
+            action(&window, "toolStripButtonRemove")->trigger();
+        if (before.endsWith("save"))
+            save(window, savedPath, BIN);
+        if (before.endsWith("undo"))
+            action(&window, "undoToolStripMenuItem")->trigger();
+        QFile::remove(savedPath);
+
+        QString question;
+        ModalAnswer box([&](QWidget *modal) {
+            auto *asked = qobject_cast<QMessageBox *>(modal);
+            if (asked) {
+                question = asked->text();
+                asked
+                    ->button(answer.startsWith("Save")      ? QMessageBox::Save
+                             : answer.startsWith("Discard") ? QMessageBox::Discard
+                                                            : QMessageBox::Cancel)
+                    ->click();
+            }
+            return asked != nullptr;
+        });
+        ModalAnswer dialog(answer.endsWith("cancel") ? cancelFileDialog() : chooseFile(savedPath, BIN));
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(question, answer.isEmpty() ? QString() : "Save changes to the descriptor before closing?");
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(QFileInfo::exists(savedPath), answer == "Save"); // saved by the answer
     }
 
     void createFromPacAddsANewArchiveBelowTheSelection()

@@ -9,6 +9,14 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The window as it starts, with "New Sampledex" and nothing else.
@@ -17,6 +25,12 @@ void verifyStartState(SampledexDialog &window)
     QCOMPARE(window.windowTitle(), "Sampledex Manager");
     QCOMPARE(descriptionBox(window), "New Sampledex");
     QCOMPARE(listTexts(window), QStringList());
+}
+
+// Opens a file given at start in `window`, as the program does.
+std::function<void(const QString &)> openingIn(SampledexDialog &window)
+{
+    return [&window](const QString &path) { window.openFile(path); };
 }
 
 // Sends a drag of `urls` (with their text, as file managers give it) over
@@ -35,6 +49,42 @@ bool dropOn(QWidget *target, const QList<QUrl> &urls)
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
+
+// Watches a named pipe for a reader waiting on it: while one is, the pipe
+// can be opened for writing without waiting, which also lets the reader go.
+class WaitingReaders {
+public:
+    explicit WaitingReaders(const QString &path) : path_(QFile::encodeName(path))
+    {
+        if (QFileInfo(path).isFile())
+            return;
+        watcher_ = std::thread([this] {
+            while (!stop_) {
+                if (const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK); writer >= 0) {
+                    seen_ = true;
+                    ::close(writer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~WaitingReaders()
+    {
+        stop_ = true;
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+    WaitingReaders(const WaitingReaders &) = delete;
+    WaitingReaders &operator=(const WaitingReaders &) = delete;
+
+    bool seen() const { return seen_; }
+
+private:
+    QByteArray path_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> seen_ = false;
+    std::thread watcher_;
+};
 
 } // namespace
 
@@ -57,7 +107,7 @@ private slots:
         const QString path = descriptorFile(dir, "sounds.dat", 3, compressed);
         ErrorCollector errors;
         SampledexDialog window;
-        openAtStart(window, {path});
+        openAtStart(openingIn(window), {path});
         QCOMPARE(errors.messages, std::vector<std::string>());
         QCOMPARE(window.windowTitle(), "Sampledex Manager - sounds.dat : 3 files");
         QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac", "area2.pac"}));
@@ -73,7 +123,7 @@ private slots:
         writeFile(dir.filePath("notes.txt"), "SDEX but not much more");
         ErrorCollector errors;
         SampledexDialog window;
-        openAtStart(window, {dir.filePath("notes.txt")});
+        openAtStart(openingIn(window), {dir.filePath("notes.txt")});
         QCOMPARE(errors.messages, std::vector<std::string>{"Error loading file: Unexpected end of file"});
         QCOMPARE(window.windowTitle(), "Sampledex Manager");
         QCOMPARE(descriptionBox(window), QString());
@@ -88,7 +138,7 @@ private slots:
         QTest::newRow("folder") << QStringList{"DIR"} << "Error loading file: DIR is not a file";
         QTest::newRow("unknown option") << QStringList{"--fast"} << "Unknown option --fast";
         QTest::newRow("two files") << QStringList{"DIR/a.bin", "DIR/b.bin"}
-                                   << "Only one file can be opened at a time";
+                                   << "Only one file can be opened at a time.";
         QTest::newRow("a missing file named like an option")
             << QStringList{"--", "--fast"} << "Error loading file: --fast does not exist";
     }
@@ -102,7 +152,7 @@ private slots:
         message.replace("DIR", dir.path());
         ErrorCollector errors;
         SampledexDialog window;
-        openAtStart(window, arguments);
+        openAtStart(openingIn(window), arguments);
         QCOMPARE(errors.messages, std::vector<std::string>{message.toStdString()});
         verifyStartState(window);
     }
@@ -111,7 +161,7 @@ private slots:
     {
         ErrorCollector errors;
         SampledexDialog window;
-        openAtStart(window, {});
+        openAtStart(openingIn(window), {});
         QVERIFY(errors.messages.empty());
         verifyStartState(window);
     }
@@ -178,6 +228,71 @@ private slots:
         QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Open");
         action(&window, "undoToolStripMenuItem")->trigger();
         QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
+    }
+
+    // By its name in any case: the archive becomes an entry below the
+    // selected one, one step.
+    void droppedArchiveIsCreatedFrom_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower case") << "boss01x.pac";
+        QTest::newRow("upper case") << "BOSS01X.PAC";
+    }
+
+    void droppedArchiveIsCreatedFrom()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(name), pacArchive({100, 4000, 10}));
+        ErrorCollector errors;
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        QVERIFY(dropOn(&window, {QUrl::fromLocalFile(dir.filePath(name))}));
+        QTRY_COMPARE(window.model().getPacCount(), 27);
+        QCOMPARE(listTexts(window).at(1), name);
+        QCOMPARE(selectedRow(window), 1);
+        QCOMPARE(gridRows(window), 3);
+        QCOMPARE(errors.messages, std::vector<std::string>());
+        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Create from PAC");
+        action(&window, "undoToolStripMenuItem")->trigger();
+        QCOMPARE(window.model().getPacCount(), 26);
+    }
+
+    // Refused at once, with the reason, before the window's descriptor is
+    // touched. A pipe is never read: that would wait for a writer.
+    void droppedFileThatIsNoDescriptorIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text") << "notes.txt"
+                              << "Error loading file: not PRS-compressed data";
+        QTest::newRow("plain, cut short") << "short.bin"
+                                          << "Error loading file: Unexpected end of file";
+        QTest::newRow("named pipe") << "pipe.bin"
+                                    << "Error loading file: DIR/pipe.bin is not a file";
+    }
+
+    void droppedFileThatIsNoDescriptorIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name == "pipe.bin")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            writeFile(path, name == "short.bin" ? QByteArray("SDEX\x05") : QByteArray("shopping list"));
+        const WaitingReaders waiting(path);
+        ErrorCollector errors;
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        QVERIFY(dropOn(&window, {QUrl::fromLocalFile(path)}));
+        QTRY_VERIFY(!errors.messages.empty());
+        QCOMPARE(errors.messages, std::vector<std::string>{message.replace("DIR", dir.path()).toStdString()});
+        QVERIFY2(!waiting.seen(), "nothing waited to read the pipe");
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
+        QCOMPARE(window.model().getPacCount(), 26);
+        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Generate Default");
     }
 
     void dragsWithoutOneLocalFileAreRefused_data()

@@ -245,12 +245,30 @@ private slots:
         action(&f.window, "toolStripButtonAdd")->trigger();
         QTest::keyClick(child<QLineEdit>(&f.window, "toolStripTextBoxAddFileName"), Qt::Key_Escape);
         f.list()->setCurrentRow(2);
+        auto *description = child<QLineEdit>(&f.window, "toolStripTextBoxDescription");
+        QTest::keyClicks(description, "!"); // and typed back to what it was
+        QTest::keyClick(description, Qt::Key_Backspace);
 
         QCOMPARE(f.errors.messages, std::vector<std::string>{"Error loading file: Unable to load PAC file"});
         QVERIFY(f.modelBytes() == bytes);
         QCOMPARE(f.undo()->text(), "Undo Create from PAC");
         f.undo()->trigger();
         QVERIFY(!f.undo()->isEnabled());
+    }
+
+    // Opening a file that holds what the window shows changes only the title.
+    void aChangeOfTitleAloneIsAStep()
+    {
+        UndoFixture f;
+        action(&f.window, "generateDefaultToolStripMenuItem")->trigger();
+        f.window.model().saveSampledex(f.file("copy.bin").toLocal8Bit().constData(), false);
+        const QByteArray bytes = f.modelBytes();
+        open(f.window, f.file("copy.bin"), BIN);
+        QVERIFY(f.modelBytes() == bytes);
+        QCOMPARE(f.window.windowTitle(), "Sampledex Manager - copy.bin : 26 files");
+        QCOMPARE(f.undo()->text(), "Undo Open");
+        f.undo()->trigger();
+        QCOMPARE(f.window.windowTitle(), "Sampledex Manager - Default : 26 files");
     }
 
     void manyChangesAndAsManyUndosGiveTheSameBytes()
