@@ -1,6 +1,7 @@
 #include "descriptorjson.h"
 
 #include "descriptorimage.h"
+#include "descriptortext.h"
 
 #include <nlohmann/json.hpp>
 
@@ -143,26 +144,395 @@ std::string excerpt(std::string_view text, std::size_t longest = 40)
     return std::string(text.substr(0, cut)) + "...";
 }
 
-// The parser's message without its bracketed name, the text it last read cut
-// short: "parse error at line 1, column 9: syntax error ...; last read: '...'".
-std::string parserMessage(const std::string &what)
+// The parser shows a control character of the token it last read as
+// "<U+000A>"; an excerpt of the token ends before such a group rather than
+// inside it.
+std::string tokenExcerpt(std::string_view token, std::size_t longest = 40)
 {
-    const std::size_t name = what.find("] ");
-    std::string message = name == std::string::npos ? what : what.substr(name + 2);
-    constexpr std::string_view lastRead = "; last read: '";
-    if (const std::size_t at = message.find(lastRead); at != std::string::npos) {
-        const std::size_t start = at + lastRead.size();
-        const std::string token = message.substr(start, message.size() - start - 1);
-        message = message.substr(0, start) + excerpt(token) + "'";
+    constexpr std::size_t group = std::string_view("<U+000A>").size();
+    if (token.size() > longest) {
+        const std::size_t start = token.rfind("<U+", longest);
+        if (start != std::string_view::npos && start + group > longest && start + group <= token.size())
+            longest = start;
     }
-    return excerpt(message, 300);
+    return descriptortext::printable(excerpt(token, longest));
 }
 
-// The bytes of a file as the parser's input, read in blocks. A NUL byte, which
-// the parser would take for the end of its input, is an error here.
+// The parser's message from its parts: its description of the fault without
+// the exception's name, and the token it last read, which may be as long as
+// the document, in part.
+std::string parserMessage(const nlohmann::detail::exception &error, const std::string &token)
+{
+    std::string message = error.what();
+    const std::string name = "[json.exception.parse_error." + std::to_string(error.id) + "] ";
+    if (message.starts_with(name))
+        message.erase(0, name.size());
+    const std::string lastRead = "; last read: '";
+    const std::string quotedToken = lastRead + token + "'";
+    if (const std::size_t at = message.find(quotedToken); at != std::string::npos)
+        message.replace(at, quotedToken.size(), lastRead + tokenExcerpt(token) + "'");
+    return message;
+}
+
+// Where a value stands in its container: a field of an object, or an
+// element of an array.
+struct Step {
+    std::string_view field;
+    std::optional<std::size_t> index; // set for an element
+
+    static Step named(std::string_view name) { return {name, std::nullopt}; }
+    static Step element(std::size_t index) { return {{}, index}; }
+};
+
+// A field's name in a place: as info shows names, so that no key of a
+// document drives the terminal, and "" for the empty one.
+std::string fieldName(std::string_view name)
+{
+    return name.empty() ? "\"\"" : descriptortext::printable(name);
+}
+
+// The longest texts the reader lets the parser gather. A number token longer
+// than a message shows of it is no integer of 10 digits; a field name that
+// long is no field's.
+constexpr std::size_t longestNumber = 40;
+constexpr std::size_t longestKey = 40;
+
+// Takes the parser's events and builds the model, checking each value as it
+// comes against the shape of a document. The first fault throws.
+class Reader : public nlohmann::json_sax<Json> {
+public:
+    explicit Reader(sampledex &model) : model_(model) {}
+
+    bool null() override { return mismatch("null"); }
+    bool boolean(bool) override { return mismatch("boolean"); }
+    // Only numbers written with a minus sign come here, "-0" among them.
+    bool number_integer(number_integer_t value) override
+    {
+        return mismatch(value == 0 ? "-0" : std::to_string(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        const Slot slot = next();
+        if (slot.shape->kind != Kind::Integer || value > slot.shape->limit)
+            fail(slot, std::to_string(value));
+        frames_.back().field->setSample(entry_.details.back(), value);
+        return valueDone();
+    }
+    bool number_float(number_float_t, const string_t &text) override { return mismatch(excerpt(text)); }
+    // Its length was checked as the parser read it (see TokenWatch).
+    bool string(string_t &text) override
+    {
+        const Slot slot = next();
+        if (slot.shape->kind != Kind::Text)
+            fail(slot, "string");
+        if (text.find('\0') != std::string::npos)
+            fail(place(slot.step), "holds a NUL character");
+        setText(text);
+        return valueDone();
+    }
+    bool binary(binary_t &) override { return mismatch("binary"); }
+    bool start_object(std::size_t) override { return open(Kind::Object, "object"); }
+    bool key(string_t &name) override
+    {
+        Frame &frame = frames_.back();
+        const std::span<const Field> fields = frame.shape->fields;
+        std::size_t i = 0;
+        while (i < fields.size() && fields[i].name != name)
+            ++i;
+        if (i == fields.size())
+            fail(place(Step::named(name)), "unknown field");
+        if (frame.seen & (1u << i))
+            fail(place(Step::named(name)), "given twice");
+        frame.seen |= 1u << i;
+        frame.field = &fields[i];
+        return true;
+    }
+    bool end_object() override
+    {
+        const Frame &frame = frames_.back();
+        for (std::size_t i = 0; i < frame.shape->fields.size(); ++i)
+            if (!(frame.seen & (1u << i)))
+                fail(place(Step::named(frame.shape->fields[i].name)), "missing");
+        if (frame.shape == &entryShape)
+            model_.addSampledex(std::move(entry_), UINT32_MAX);
+        return close();
+    }
+    bool start_array(std::size_t) override { return open(Kind::Array, "array"); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string &token, const nlohmann::detail::exception &error) override
+    {
+        constexpr int numberOverflow = 406; // 1e400: a number no double holds
+        if (error.id == numberOverflow)
+            return mismatch(excerpt(token));
+        throw Error("not JSON: " + parserMessage(error, token));
+    }
+
+    // The longest string that may stand where the parser is reading one.
+    std::size_t longestString() const
+    {
+        if (finished_)
+            return 0;
+        if (expectingKey())
+            return longestKey;
+        const Slot slot = peek();
+        return slot.shape->kind == Kind::Text ? slot.shape->limit : 0;
+    }
+    // The string being read is longer than longestString.
+    [[noreturn]] void stringTooLong()
+    {
+        refuseAfterTheEnd();
+        if (expectingKey())
+            fail(place(), "unknown field, a name of more than " + std::to_string(longestKey) + " bytes");
+        const Slot slot = next();
+        if (slot.shape->kind != Kind::Text)
+            fail(slot, "string");
+        fail(place(slot.step), "longer than the " + std::to_string(slot.shape->limit) + " bytes that fit");
+    }
+    // The number being read, `text` so far, is longer than longestNumber.
+    [[noreturn]] void numberTooLong(std::string_view text)
+    {
+        refuseAfterTheEnd();
+        if (expectingKey())
+            fail(place(), "expected a field name, got " + excerpt(text));
+        fail(next(), excerpt(text));
+    }
+
+private:
+    struct Frame {
+        const Shape *shape;
+        Step step;
+        uint32_t seen = 0; // an object's fields given so far, a bit each
+        std::size_t count = 0;
+        const Field *field = nullptr; // the field whose value comes next
+    };
+    struct Slot {
+        const Shape *shape;
+        std::optional<Step> step; // nothing for the document itself
+    };
+
+    bool expectingKey() const
+    {
+        return !frames_.empty() && frames_.back().shape->kind == Kind::Object && !frames_.back().field;
+    }
+
+    // Where the next value goes and what it must be.
+    Slot peek() const
+    {
+        if (frames_.empty())
+            return {&documentShape, std::nullopt};
+        const Frame &frame = frames_.back();
+        if (frame.shape->kind == Kind::Array)
+            return {frame.shape->element, Step::element(frame.count)};
+        return {frame.field->shape, Step::named(frame.field->name)};
+    }
+    // The same, taken: an array counts the element.
+    Slot next()
+    {
+        const Slot slot = peek();
+        if (!frames_.empty() && frames_.back().shape->kind == Kind::Array)
+            ++frames_.back().count;
+        return slot;
+    }
+    // After a value, an object waits for its next field's name.
+    bool valueDone()
+    {
+        if (!frames_.empty())
+            frames_.back().field = nullptr;
+        return true;
+    }
+
+    std::string place(std::optional<Step> last = std::nullopt) const
+    {
+        std::string text;
+        const auto add = [&text](const Step &step) {
+            if (step.index)
+                text.append("[").append(std::to_string(*step.index)).append("]");
+            else
+                text.append(text.empty() ? "" : ".").append(fieldName(step.field));
+        };
+        for (std::size_t i = 1; i < frames_.size(); ++i)
+            add(frames_[i].step);
+        if (last)
+            add(*last);
+        return text;
+    }
+
+    [[noreturn]] static void fail(const std::string &where, const std::string &problem)
+    {
+        throw Error((where.empty() ? "the document" : where) + ": " + problem);
+    }
+    [[noreturn]] void fail(const Slot &slot, const std::string &got) const
+    {
+        fail(place(slot.step), expectation(*slot.shape) + ", got " + got);
+    }
+    bool mismatch(const std::string &got)
+    {
+        refuseAfterTheEnd();
+        fail(next(), got);
+    }
+    // What follows the document is the parser's to refuse; the reader only
+    // keeps it from gathering a long token first.
+    void refuseAfterTheEnd() const
+    {
+        if (finished_)
+            throw Error("not JSON: more after the end of the document");
+    }
+
+    bool open(Kind kind, const char *got)
+    {
+        const Slot slot = next();
+        if (slot.shape->kind != kind)
+            fail(slot, got);
+        if (slot.shape == &entryShape)
+            entry_ = sampleDescription{};
+        else if (slot.shape == &sampleShape)
+            entry_.details.emplace_back();
+        frames_.push_back({slot.shape, slot.step.value_or(Step{})});
+        return true;
+    }
+
+    bool close()
+    {
+        frames_.pop_back();
+        finished_ = frames_.empty();
+        return valueDone();
+    }
+
+    void setText(const std::string &text)
+    {
+        if (frames_.back().shape == &documentShape)
+            model_.setDescription(text.c_str());
+        else
+            std::memcpy(entry_.fileName, text.data(), text.size());
+    }
+
+    sampledex &model_;
+    sampleDescription entry_; // the entry being read, which joins the model once whole
+    std::vector<Frame> frames_;
+    bool finished_ = false;
+};
+
+// Follows the characters as the parser reads them, so that a string or a
+// number longer than any that may stand where it does is refused as soon as
+// it is: the parser would gather the whole token first (a number's text
+// twice), however long the document makes it. A string's length is counted
+// in the bytes it stands for, an escape such as \u00e9 as its UTF-8 bytes.
+class TokenWatch {
+public:
+    explicit TokenWatch(Reader &reader) : reader_(reader) {}
+
+    void see(char c)
+    {
+        switch (state_) {
+        case State::Between:
+            return begin(c);
+        case State::InNumber:
+            return number(c);
+        case State::InString:
+            return string(c);
+        case State::AfterBackslash:
+            state_ = c == 'u' ? State::InEscape : State::InString;
+            hex_ = digits_ = 0;
+            if (state_ == State::InString)
+                count(1);
+            return;
+        case State::InEscape:
+            return escape(c);
+        }
+    }
+
+private:
+    enum class State { Between, InNumber, InString, AfterBackslash, InEscape };
+
+    static bool inNumber(char c)
+    {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    }
+
+    void begin(char c)
+    {
+        if (c == '"') {
+            state_ = State::InString;
+            length_ = 0;
+            limit_.reset();
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            state_ = State::InNumber;
+            number_.assign(1, c);
+        }
+    }
+
+    void number(char c)
+    {
+        if (!inNumber(c)) {
+            state_ = State::Between;
+            return begin(c);
+        }
+        number_ += c;
+        if (number_.size() > longestNumber)
+            reader_.numberTooLong(number_);
+    }
+
+    void string(char c)
+    {
+        // Asked here, not at the quote: the parser may read a quote as the
+        // character after a number, before it hands the number over.
+        if (!limit_)
+            limit_ = reader_.longestString();
+        if (c == '"')
+            state_ = State::Between;
+        else if (c == '\\')
+            state_ = State::AfterBackslash;
+        else
+            count(1);
+    }
+
+    void escape(char c)
+    {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : 0;
+        hex_ = hex_ * 16 + static_cast<uint32_t>(digit);
+        if (++digits_ < 4)
+            return;
+        state_ = State::InString;
+        count(utf8Length(hex_));
+    }
+
+    // A surrogate pair stands for 4 bytes, counted at its first half.
+    static std::size_t utf8Length(uint32_t code)
+    {
+        if (code < 0x80)
+            return 1;
+        if (code < 0x800)
+            return 2;
+        if (code >= 0xD800 && code < 0xDC00)
+            return 4;
+        return code >= 0xDC00 && code < 0xE000 ? 0 : 3;
+    }
+
+    void count(std::size_t bytes)
+    {
+        length_ += bytes;
+        if (length_ > *limit_)
+            reader_.stringTooLong();
+    }
+
+    Reader &reader_;
+    State state_ = State::Between;
+    std::string number_;
+    std::size_t length_ = 0;
+    std::optional<std::size_t> limit_;
+    uint32_t hex_ = 0;
+    int digits_ = 0;
+};
+
+// The bytes of a file as the parser's input, read in blocks, each shown to
+// the watch as the parser takes it. A NUL byte, which the parser would take
+// for the end of its input, is an error here.
 class FileBlocks {
 public:
-    explicit FileBlocks(std::FILE *file) : file_(file) {}
+    FileBlocks(std::FILE *file, TokenWatch &watch) : file_(file), watch_(watch) {}
 
     bool atEnd()
     {
@@ -171,7 +541,7 @@ public:
         return at_ == end_;
     }
     char current() const { return block_[at_]; }
-    void advance() { ++at_; }
+    void advance() { watch_.see(block_[at_++]); }
 
 private:
     void refill()
@@ -188,6 +558,7 @@ private:
     }
 
     std::FILE *file_;
+    TokenWatch &watch_;
     std::vector<char> block_ = std::vector<char>(std::size_t(1) << 16);
     std::size_t at_ = 0, end_ = 0;
     uint64_t before_ = 0;
@@ -218,169 +589,6 @@ private:
     FileBlocks *blocks_ = nullptr;
 };
 
-// Where a value stands in its container: a field of an object, or when
-// `field` is empty the element `index` of an array.
-struct Step {
-    std::string_view field;
-    std::size_t index = 0;
-};
-
-// Takes the parser's events and builds the entries, checking each value as it
-// comes against the shape of a document. The first fault throws.
-class Reader : public nlohmann::json_sax<Json> {
-public:
-    std::string description;
-    std::vector<sampleDescription> entries;
-
-    bool null() override { return mismatch("null"); }
-    bool boolean(bool) override { return mismatch("boolean"); }
-    // Only numbers written with a minus sign come here, "-0" among them.
-    bool number_integer(number_integer_t value) override
-    {
-        return mismatch(value == 0 ? "-0" : std::to_string(value));
-    }
-    bool number_unsigned(number_unsigned_t value) override
-    {
-        const Slot slot = next();
-        if (slot.shape->kind != Kind::Integer || value > slot.shape->limit)
-            fail(slot, std::to_string(value));
-        setSample(value);
-        return true;
-    }
-    bool number_float(number_float_t, const string_t &text) override { return mismatch(excerpt(text)); }
-    bool string(string_t &text) override
-    {
-        const Slot slot = next();
-        if (slot.shape->kind != Kind::Text)
-            fail(slot, "string");
-        if (text.size() > slot.shape->limit)
-            fail(place(slot.step), std::to_string(text.size()) + " bytes long, at most " +
-                                       std::to_string(slot.shape->limit) + " fit");
-        if (text.find('\0') != std::string::npos)
-            fail(place(slot.step), "holds a NUL character");
-        setText(text);
-        return true;
-    }
-    bool binary(binary_t &) override { return mismatch("binary"); }
-    bool start_object(std::size_t) override { return open(Kind::Object, "object"); }
-    bool key(string_t &name) override
-    {
-        Frame &frame = frames_.back();
-        const std::span<const Field> fields = frame.shape->fields;
-        std::size_t i = 0;
-        while (i < fields.size() && fields[i].name != name)
-            ++i;
-        if (i == fields.size())
-            fail(place(Step{name}), "unknown field");
-        if (frame.seen & (1u << i))
-            fail(place(Step{name}), "given twice");
-        frame.seen |= 1u << i;
-        frame.pending = &fields[i];
-        return true;
-    }
-    bool end_object() override
-    {
-        const Frame &frame = frames_.back();
-        for (std::size_t i = 0; i < frame.shape->fields.size(); ++i)
-            if (!(frame.seen & (1u << i)))
-                fail(place(Step{frame.shape->fields[i].name}), "missing");
-        frames_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) override { return open(Kind::Array, "array"); }
-    bool end_array() override
-    {
-        frames_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string &token, const nlohmann::detail::exception &error) override
-    {
-        constexpr int numberOverflow = 406; // 1e400: a number no double holds
-        if (error.id == numberOverflow)
-            return mismatch(excerpt(token));
-        throw Error("not JSON: " + parserMessage(error.what()));
-    }
-
-private:
-    struct Frame {
-        const Shape *shape;
-        Step step;
-        uint32_t seen = 0; // an object's fields given so far, a bit each
-        std::size_t count = 0;
-        const Field *pending = nullptr; // the field whose value comes next
-    };
-    struct Slot {
-        const Shape *shape;
-        std::optional<Step> step; // nothing for the document itself
-    };
-
-    // Where the next value goes and what it must be.
-    Slot next()
-    {
-        if (frames_.empty())
-            return {&documentShape, std::nullopt};
-        Frame &frame = frames_.back();
-        if (frame.shape->kind == Kind::Array)
-            return {frame.shape->element, Step{{}, frame.count++}};
-        return {frame.pending->shape, Step{frame.pending->name}};
-    }
-
-    std::string place(std::optional<Step> last = std::nullopt) const
-    {
-        std::string text;
-        const auto add = [&text](const Step &step) {
-            if (step.field.empty())
-                text.append("[").append(std::to_string(step.index)).append("]");
-            else
-                text.append(text.empty() ? "" : ".").append(step.field);
-        };
-        for (std::size_t i = 1; i < frames_.size(); ++i)
-            add(frames_[i].step);
-        if (last)
-            add(*last);
-        return text;
-    }
-
-    [[noreturn]] static void fail(const std::string &where, const std::string &problem)
-    {
-        throw Error((where.empty() ? "the document" : where) + ": " + problem);
-    }
-    [[noreturn]] void fail(const Slot &slot, const std::string &got) const
-    {
-        fail(place(slot.step), expectation(*slot.shape) + ", got " + got);
-    }
-    bool mismatch(const std::string &got) { fail(next(), got); }
-
-    bool open(Kind kind, const char *got)
-    {
-        const Slot slot = next();
-        if (slot.shape->kind != kind)
-            fail(slot, got);
-        if (slot.shape == &entryShape)
-            entries.emplace_back();
-        else if (slot.shape == &sampleShape)
-            entries.back().details.emplace_back();
-        frames_.push_back({slot.shape, slot.step.value_or(Step{})});
-        return true;
-    }
-
-    void setText(const std::string &text)
-    {
-        if (frames_.back().shape == &documentShape) {
-            description = text;
-            return;
-        }
-        std::memcpy(entries.back().fileName, text.data(), text.size());
-    }
-
-    void setSample(uint64_t value)
-    {
-        frames_.back().pending->setSample(entries.back().details.back(), value);
-    }
-
-    std::vector<Frame> frames_;
-};
-
 } // namespace
 
 void write(const sampledex &model, TextOutput &out)
@@ -409,13 +617,11 @@ void write(const sampledex &model, TextOutput &out)
 
 void read(std::FILE *file, sampledex &model)
 {
-    FileBlocks blocks(file);
-    Reader reader;
-    Json::sax_parse(FileIterator(blocks), FileIterator(), &reader);
     model.clearSampledex();
-    model.setDescription(reader.description.c_str());
-    for (sampleDescription &entry : reader.entries)
-        model.addSampledex(std::move(entry), UINT32_MAX);
+    Reader reader(model);
+    TokenWatch watch(reader);
+    FileBlocks blocks(file, watch);
+    Json::sax_parse(FileIterator(blocks), FileIterator(), &reader);
 }
 
 } // namespace descriptorjson

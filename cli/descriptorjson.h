@@ -31,8 +31,10 @@ public:
 void write(const sampledex &model, TextOutput &out);
 
 // Fills `model` (whose content it replaces) from the document read from
-// `file` to its end, without holding the document's text or a tree of it. The
-// whole document is checked first: on an error `model` is left as it was.
+// `file` to its end, entry by entry as the document gives them, without
+// holding the document's text, a tree of it or a token longer than any that
+// fits. On an error `model` holds what was read before it, for the caller to
+// drop.
 void read(std::FILE *file, sampledex &model);
 
 } // namespace descriptorjson

@@ -193,7 +193,7 @@ const BadDocument badDocuments[] = {
     {"DescriptionTooLong",
      patched(
          R"([{"op": "replace", "path": "/description", "value": "0123456789012345678901234567890123456789"}])"),
-     "description: 40 bytes long, at most 39 fit"},
+     "description: longer than the 39 bytes that fit"},
     {"EntriesObject", patched(R"([{"op": "replace", "path": "/entries", "value": {}}])"),
      "entries: expected an array, got object"},
     {"EntryString", patched(R"([{"op": "replace", "path": "/entries/0", "value": "a.pac"}])"),
@@ -205,11 +205,11 @@ const BadDocument badDocuments[] = {
     {"FileNameTooLong",
      patched(
          R"([{"op": "replace", "path": "/entries/1/fileName", "value": "0123456789012345678901234567.pac"}])"),
-     "entries[1].fileName: 32 bytes long, at most 31 fit"},
+     "entries[1].fileName: longer than the 31 bytes that fit"},
     {"FileNameTooLongInBytes",
      patched(
          R"([{"op": "replace", "path": "/entries/0/fileName", "value": "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}])"),
-     "entries[0].fileName: 32 bytes long, at most 31 fit"},
+     "entries[0].fileName: longer than the 31 bytes that fit"},
     {"FileNameNul", patched(R"([{"op": "replace", "path": "/entries/0/fileName", "value": "a\u0000.pac"}])"),
      "entries[0].fileName: holds a NUL character"},
     {"NoSamples", patched(R"([{"op": "remove", "path": "/entries/0/samples"}])"),
@@ -258,10 +258,36 @@ const BadDocument badDocuments[] = {
      "not JSON: a NUL byte at byte"},
     {"NulInsideAString", std::string("{\"description\": \"a") + '\0' + "b\", \"entries\": []}",
      "not JSON: a NUL byte at byte 19"},
-    {"HugeBadString", "{\"description\": \"" + std::string(1 << 20, 'x') + "\n\"}",
-     "not JSON: parse error at line 2, column 0: syntax error while parsing value - invalid string: "
+    // Tokens longer than any that fits are refused as they are read, before
+    // the parser holds them whole.
+    {"HugeString", "{\"description\": \"" + std::string(1 << 20, 'x') + "\"}",
+     "description: longer than the 39 bytes that fit"},
+    {"HugeEscapedName", replaced("\"a.pac\"", "\"" + std::string(1 << 20, '\\') + "\""),
+     "entries[0].fileName: longer than the 31 bytes that fit"},
+    {"HugeStringForANumber", replaced("\"loop\": 0", "\"loop\": \"" + std::string(1 << 20, '7') + "\""),
+     "entries[0].samples[0].loop: expected an integer from 0 to 65535, got string"},
+    {"HugeKey", replaced("\"fileName\": \"b.pac\"", "\"" + std::string(1 << 20, 'k') + "\": 1"),
+     "entries[1]: unknown field, a name of more than 40 bytes"},
+    {"HugeNumberAsKey", replaced("\"fileName\": \"b.pac\"", std::string(1 << 20, '1')),
+     "entries[1]: expected a field name, got " + std::string(40, '1') + "..."},
+    {"HugeNumberAfterTheDocument", validDocument() + " " + std::string(1 << 20, '1'),
+     "not JSON: more after the end of the document"},
+    // The excerpt of the token ends before the newline's "<U+000A>", not in
+    // it.
+    {"LongBadToken", "{\"description\": \"d\", \"" + std::string(35, 'x') + "\n\"}",
+     "not JSON: parse error at line 2, column 0: syntax error while parsing object key - invalid string: "
      "control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"" +
-         std::string(39, 'x') + "...'"},
+         std::string(35, 'x') + "...'; expected string literal"},
+    // Keys are shown as info shows names: no byte of theirs reaches the
+    // terminal as it is, and none cuts the message short.
+    {"KeyWithNul", R"({"descr\u0000iption": "d", "entries": []})", "descr\\x00iption: unknown field"},
+    {"KeyWithEscape", replaced("\"subID\"", "\"\\u001b[2J\""), "entries[0].samples[0].\\x1b[2J: unknown field"},
+    {"EmptyKey", replaced("\"fileName\": \"b.pac\",", "\"\": 0,"), "entries[1].\"\": unknown field"},
+    {"EmptyKeyOfTheDocument", R"({"": 0})", "\"\": unknown field"},
+    // The parser's own message in its parts, whatever follows the token.
+    {"TextAfterTheDocument", validDocument() + " garbage",
+     "not JSON: parse error at line 7, column 101: syntax error while parsing value - invalid literal; last "
+     "read: '0}]}]} g'; expected end of input"},
 };
 
 class BuildRejects : public ::testing::TestWithParam<BadDocument> {};
