@@ -33,18 +33,16 @@ static_assert(sizeof(sampleDetails) == sampleEntrySize && offsetof(sampleDetails
               offsetof(sampleDetails, endLoop) == 16);
 static_assert(std::is_trivially_copyable_v<sampleDetails>);
 
-// What one entry takes in an image that gives each its own table slot and
-// record: all that an image of its size can account for.
-uint64_t entryBytes(uint32_t sampleCount)
+// What one entry takes in memory once loaded.
+uint64_t entryMemory(uint32_t sampleCount)
 {
-    return 4 + recordHeaderSize + uint64_t(sampleCount) * sampleEntrySize;
+    return sizeof(sampleDescription) + uint64_t(sampleCount) * sizeof(sampleDetails);
 }
 
-// Reads the PAC record at `offset`. `budget` is how many bytes the image can
-// still account for: records may share bytes, but together they never count
-// more entries or samples than the image could hold one by one, so the model
-// stays within a small multiple of the image's size however the table
-// points into it.
+// Reads the PAC record at `offset`. Records may be shared by any number of
+// table slots, and each slot is an entry of its own; `budget` is how much
+// memory the entries may still take, so that a small image whose slots all
+// point at one large record cannot make a huge model.
 sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, uint64_t &budget)
 {
     bytecursor::ByteCursor cursor(image, offset);
@@ -55,9 +53,10 @@ sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, ui
 
     const uint64_t sampleBytes = uint64_t(sampleCount) * sampleEntrySize;
     const uint8_t *samples = cursor.take(sampleBytes).data();
-    if (entryBytes(sampleCount) > budget)
-        throw std::runtime_error("Overlapping records");
-    budget -= entryBytes(sampleCount);
+    if (entryMemory(sampleCount) > budget)
+        throw std::runtime_error("Records shared too often: the descriptor would take more than " +
+                                 std::to_string(modelSizeFactor) + " times its image's size and 1 MiB");
+    budget -= entryMemory(sampleCount);
 
     // Offsets are never kept: they only mean something from a PAC import to the
     // next save.
@@ -86,6 +85,11 @@ uint64_t imageLength(const sampledex &model)
 
 } // namespace
 
+uint64_t largestModel(uint64_t imageSize)
+{
+    return modelSizeFactor * imageSize + (uint64_t(1) << 20);
+}
+
 bool mayBeImage(std::span<const uint8_t> head)
 {
     return head.size() < magicSize || std::equal(std::begin(magic), std::end(magic), head.begin());
@@ -100,8 +104,10 @@ uint32_t read(std::span<const uint8_t> image, sampledex &model)
     const std::string description = fieldText(header.take(descriptionField), descriptionField - 1);
     model.setDescription(description.c_str());
 
-    uint64_t budget = image.size();
-    model.reserveEntries(std::min<uint64_t>(count, budget / entryBytes(0)));
+    uint64_t budget = largestModel(image.size());
+    // Room for as many entries as the image could hold one after another;
+    // shared records make more, and the list grows for them.
+    model.reserveEntries(std::min<uint64_t>(count, image.size() / (4 + recordHeaderSize)));
     uint64_t end = headerSize;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = bytecursor::ByteCursor(image, headerSize + 4ull * i).u32();

@@ -23,13 +23,21 @@ constexpr uint32_t recordHeaderSize = 4 + nameField;
 constexpr uint32_t sampleEntrySize = 20;
 constexpr uint32_t magicSize = 4;
 
+// The most memory the entries read from an image of this size may take:
+// records may be shared by several table slots, as the format allows, but a
+// load that would make more than this fails, so a small image never makes a
+// huge model.
+constexpr uint64_t modelSizeFactor = 64;
+uint64_t largestModel(uint64_t imageSize);
+
 // False when the image's first bytes (all of them when it is shorter than the
 // magic) already show it is not a descriptor image.
 bool mayBeImage(std::span<const uint8_t> head);
 
 // Appends the image's description and entries to `model` (which the caller has
-// cleared). Throws std::runtime_error with "Invalid file format" or
-// "Unexpected end of file"; entries read completely before the failure stay.
+// cleared). Throws std::runtime_error with "Invalid file format", "Unexpected
+// end of file" or, beyond largestModel, "Records shared too often: ..."; entries
+// read completely before the failure stay.
 // Returns the end of the last record in table order (48 without records).
 uint32_t read(std::span<const uint8_t> image, sampledex &model);
 

@@ -1,6 +1,6 @@
 // Reading and writing a large descriptor image in memory, against memcpy of
 // the same bytes in the same run; and the peak memory of loading a file, an
-// honest one and one crafted to make the model as large as it can.
+// honest one and one crafted to make the model as large as a load allows.
 #include "LargeDescriptor.h"
 #include "bytecursor.h"
 #include "descriptorimage.h"
@@ -107,17 +107,20 @@ private:
     std::filesystem::path path_;
 };
 
-// 10 million table entries, all at one empty record: 40 MB that would make
-// 10 million entries if each counted only its samples.
-std::vector<uint8_t> manyOffsetsImage()
+// Half a million table entries, all at one record of 100,000 samples: a 4 MB
+// file whose entries, each the whole record, would take 1 TB. The load stops
+// once they would take more than 64 times the file.
+std::vector<uint8_t> sharedRecordImage()
 {
-    constexpr uint32_t count = 10'000'000;
-    constexpr uint32_t record = descriptorimage::headerSize + 4 * count;
-    std::vector<uint8_t> image(record + descriptorimage::recordHeaderSize, 0);
+    constexpr uint32_t count = 500'000, samples = 100'000;
+    constexpr uint32_t record = (descriptorimage::headerSize + 4 * count) / 32 * 32 + 32;
+    std::vector<uint8_t> image(
+        record + descriptorimage::recordHeaderSize + samples * descriptorimage::sampleEntrySize, 0);
     std::memcpy(image.data(), "SDEX", 4);
     bytecursor::putU32(&image[4], count);
     for (uint32_t i = 0; i < count; ++i)
         bytecursor::putU32(&image[descriptorimage::headerSize + 4 * size_t(i)], record);
+    bytecursor::putU32(&image[record], samples);
     return image;
 }
 
@@ -148,16 +151,16 @@ void BM_LoadLargeFile(benchmark::State &state)
     loadMeasuringPeak(state, file);
 }
 
-void BM_LoadManyOffsetsFile(benchmark::State &state)
+void BM_LoadSharedRecordFile(benchmark::State &state)
 {
-    static const TemporaryFile file("sampledex-bench-many-offsets.bin", manyOffsetsImage());
+    static const TemporaryFile file("sampledex-bench-shared-record.bin", sharedRecordImage());
     loadMeasuringPeak(state, file);
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadLargeFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadManyOffsetsFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSharedRecordFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);

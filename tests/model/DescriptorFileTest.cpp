@@ -328,15 +328,26 @@ std::vector<uint8_t> oneRecordAt(uint32_t offset, uint32_t sampleCount)
         .data;
 }
 
-// Many table entries that all point at one record full of samples.
-std::vector<uint8_t> sharedRecords()
+// `slots` table entries that all point at one record of `sampleCount`
+// samples, laid out as the writer would lay out one entry.
+std::vector<uint8_t> sharedRecord(uint32_t slots, uint32_t sampleCount)
 {
     Bytes image;
-    image.text("SDEX", 4).u32(40).text("d", 40);
-    for (int i = 0; i < 40; ++i)
-        image.u32(256);
-    image.padTo(256).u32(30).text("shared", 32).zeros(30 * 20);
-    return image.data;
+    image.text("SDEX", 4).u32(slots).text("d", 40);
+    const uint32_t record = (48 + 4 * slots) / 32 * 32 + 32;
+    for (uint32_t i = 0; i < slots; ++i)
+        image.u32(record);
+    image.padTo(record).u32(sampleCount).text("shared", 32);
+    for (uint32_t s = 0; s < sampleCount; ++s)
+        image.sample(s + 1, 2, 3, 1, 0, 4, 5);
+    return image.padTo((image.size() / 16 + 1) * 16).data;
+}
+
+// Beyond what a model of 64 times the image and 1 MiB holds: each slot is
+// 4 bytes of the image and 100 KB of the model.
+std::vector<uint8_t> sharedTooOften()
+{
+    return sharedRecord(1000, 5000);
 }
 
 } // namespace
@@ -359,28 +370,55 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"RecordAtMaximumOffset", oneRecordAt(UINT32_MAX, 0), unexpectedEnd, {}, "d"},
         BadImage{"SampleCountPastEnd", oneRecordAt(64, 3), unexpectedEnd, {}, "d"},
         BadImage{"HugeSampleCount", oneRecordAt(64, UINT32_MAX), unexpectedEnd, {}, "d"},
-        BadImage{
-            "SharedSamples", sharedRecords(), "Error loading file: Overlapping records", {"shared"}, "d"}),
+        BadImage{"RecordSharedTooOften", sharedTooOften(),
+                 "Error loading file: Records shared too often: the descriptor would take more than 64 times "
+                 "its image's size and 1 MiB",
+                 std::vector<std::string>(77, "shared"), "d"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Many table entries at one empty record: each counts against the image as
-// an entry of its own would, so the model never outgrows the image.
-TEST(DescriptorFile, TableOfOneRecordRepeatedIsRefusedWithinTheImagesSize)
-{
-    constexpr uint32_t count = 100000;
-    Bytes image;
-    image.text("SDEX", 4).u32(count).text("d", 40);
-    const uint32_t record = 48 + 4 * count;
-    for (uint32_t i = 0; i < count; ++i)
-        image.u32(record);
-    image.u32(0).text("same", 32);
+// The reader follows the table wherever it points: slots may share a record,
+// each giving an entry of its own, as long as the model stays within 64 times
+// the image and 1 MiB.
+struct SharedRecord {
+    const char *name;
+    uint32_t slots;
+    uint32_t sampleCount;
+    size_t imageSize;
+};
 
-    ErrorCollector errors;
-    sampledex model;
-    EXPECT_EQ(model.loadSampledex(image.data.data(), uint32_t(image.size())), 0u);
-    EXPECT_EQ(errors.messages, std::vector<std::string>{"Error loading file: Overlapping records"});
-    EXPECT_EQ(model.getPacCount(), int32_t(image.size() / 40)) << "the entries an image of its size holds";
+void PrintTo(const SharedRecord &shared, std::ostream *out)
+{
+    *out << shared.name;
 }
+
+class SharedRecords : public testing::TestWithParam<SharedRecord> {};
+
+TEST_P(SharedRecords, LoadAsOneEntryPerSlot)
+{
+    const SharedRecord &shared = GetParam();
+    const std::vector<uint8_t> image = sharedRecord(shared.slots, shared.sampleCount);
+    ASSERT_EQ(image.size(), shared.imageSize);
+    const ErrorCollector errors;
+    TempDir dir;
+    writeBytes(dir.file("shared.bin"), image);
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(dir.file("shared.bin").c_str(), false), image.size());
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    ASSERT_EQ(namesOf(model), std::vector<std::string>(shared.slots, "shared"));
+    for (uint32_t slot = 0; slot < shared.slots; ++slot) {
+        ASSERT_EQ(model.getSampleDetailCount(slot), int32_t(shared.sampleCount));
+        for (uint32_t s = 0; s < shared.sampleCount; ++s)
+            EXPECT_EQ(*model.getSampleDetail(slot, s), (sampleDetails{s + 1, 2, 3, 1, 0, 4, 5}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptor, SharedRecords,
+                         testing::Values(SharedRecord{"TwoSlotsAtATwoSampleRecord", 2, 2, 144},
+                                         SharedRecord{"ThreeSlotsAtAnEmptyRecord", 3, 0, 112},
+                                         // 100,000 entries from 400 KB: 14 times the image.
+                                         SharedRecord{"EverySlotAtOneEmptyRecord", 100000, 0, 400112},
+                                         SharedRecord{"FortySlotsAtAThirtySampleRecord", 40, 30, 864}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A file that does not begin as a descriptor image is refused from its first
 // bytes, however long it is: here a sparse file of 3 GiB, which is neither
