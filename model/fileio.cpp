@@ -31,23 +31,25 @@ FileResult systemFailure(FileFailure failure)
 }
 
 // How many symbolic links a path may pass through before it counts as a
-// loop, as the system counts them.
+// loop, as the system counts them: a path through this many still names
+// its file, one through more does not.
 constexpr int linkLimit = 40;
 
 // The file `path` finally names, following symbolic links; a link's relative
 // target is taken from the link's own folder. What it names need not exist.
 FileResult followLinks(fs::path &path)
 {
-    for (int hop = 0; hop < linkLimit; ++hop) {
+    for (int hop = 0;; ++hop) {
         std::error_code error;
         if (!fs::is_symlink(fs::symlink_status(path, error)))
             return {};
+        if (hop == linkLimit)
+            return {FileFailure::CannotCreate, std::strerror(ELOOP)};
         const fs::path target = fs::read_symlink(path, error);
         if (error)
             return {FileFailure::CannotCreate, error.message()};
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
-    return {FileFailure::CannotCreate, std::strerror(ELOOP)};
 }
 
 const std::string temporaryPrefix = ".sampledex-";

@@ -88,6 +88,25 @@ void PrintTo(const LinkCase &link, std::ostream *out)
     *out << link.name;
 }
 
+// Makes `from` the first of a chain of `count` links ending at `to`, the
+// others beside `to` and relative.
+bool chainOfLinks(const fs::path &from, int count, const fs::path &to)
+{
+    std::error_code error;
+    fs::path next = to.filename();
+    for (int i = count - 1; i >= 1 && !error; --i) {
+        const fs::path link = to.parent_path() / (to.filename().string() + ".link" + std::to_string(i));
+        fs::create_symlink(next, link, error);
+        next = link.filename();
+    }
+    if (!error)
+        fs::create_symlink(fs::relative(to.parent_path(), from.parent_path()) / next, from, error);
+    return !error;
+}
+
+// As many links as the system follows in one path.
+constexpr int systemLinkLimit = 40;
+
 class SavingThroughLinks : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(SavingThroughLinks, WritesTheFileTheLinkNamesAndKeepsTheLink)
@@ -129,6 +148,12 @@ const std::vector<LinkCase> linkCases{
          writeBytes(dir.file("game/sound.bin"), oldBytes);
          fs::create_symlink("sound.bin", dir.file("game/current.bin"));
          fs::create_symlink("../game/current.bin", dir.file("mods/sound.bin"));
+         return dir.file("game/sound.bin");
+     }},
+    {"ThroughAsManyLinksAsTheSystemFollows",
+     [](const TempDir &dir) {
+         writeBytes(dir.file("game/sound.bin"), oldBytes);
+         EXPECT_TRUE(chainOfLinks(dir.file("mods/sound.bin"), systemLinkLimit, dir.file("game/sound.bin")));
          return dir.file("game/sound.bin");
      }},
 };
@@ -188,6 +213,11 @@ const std::vector<SpecialCase> specialCases{
     {"LinkToAPipe",
      [](const std::string &path) {
          return mkfifo((path + ".pipe").c_str(), 0644) == 0 && symlink("target.pipe", path.c_str()) == 0;
+     }},
+    {"OneLinkMoreThanTheSystemFollows",
+     [](const std::string &path) {
+         writeBytes(path + ".file", oldBytes);
+         return chainOfLinks(path, systemLinkLimit + 1, path + ".file");
      }},
     {"LinkLoop",
      [](const std::string &path) {
