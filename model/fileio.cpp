@@ -196,6 +196,8 @@ FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
     if (result) {
         temporary.takeOver(original);
         result = temporary.replace(target);
+        if (result.failure == FileFailure::CannotReplace)
+            result = platform::writeOverMountPoint(target, bytes).value_or(result);
     }
     if (result)
         platform::flushFolder(folder);

@@ -49,7 +49,10 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
 // The rename gives the path a file of its own: other hard links to the old
 // file keep the old bytes. On failure the file is as it was and the new file
 // is gone. Temporary files left in that folder by a process that is gone are
-// removed first.
+// removed first. A file that is itself a mount point (a single-file bind
+// mount), which no rename can replace, is written in place once the new
+// file is complete: truncated, written and flushed, the one save that is
+// not atomic.
 //
 // Fails with CannotCreate when `path` names no file (empty, a folder), when
 // what stands there is not a plain file (a pipe, a device, a socket) or is

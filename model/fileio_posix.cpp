@@ -185,6 +185,22 @@ void removeFile(const std::string &path)
     unlink(path.c_str());
 }
 
+std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &target,
+                                              std::span<const uint8_t> bytes)
+{
+    struct statx status {};
+    if (statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) != 0 ||
+        !(status.stx_attributes_mask & status.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return std::nullopt;
+    const int descriptor = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return systemFailure(FileFailure::CannotWrite);
+    FileResult written = writeAndFlush(descriptor, bytes);
+    if (!closeFile(descriptor) && written)
+        written = systemFailure(FileFailure::CannotWrite);
+    return written;
+}
+
 void flushFolder(const std::filesystem::path &folder)
 {
     // Once renamed, the file is saved whatever comes of this: a file system

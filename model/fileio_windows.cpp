@@ -256,6 +256,12 @@ void removeFile(const std::string &path)
     DeleteFileW(wide(path).c_str());
 }
 
+// No file of Windows is a mount point that a rename could not replace.
+std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &, std::span<const uint8_t>)
+{
+    return std::nullopt;
+}
+
 // The rename was written through to disk already.
 void flushFolder(const std::filesystem::path &) {}
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fileio::platform {
@@ -61,6 +62,12 @@ bool closeFile(int descriptor);
 // Renames `from` over `to`; CannotReplace with the system's reason.
 FileResult renameOver(const std::string &from, const std::filesystem::path &to);
 void removeFile(const std::string &path);
+// A file that is itself a mount point (a single-file bind mount, as
+// containers use) cannot be renamed over. When `target` is one, truncates it
+// and writes the bytes in place, flushed, the one save that is not atomic:
+// CannotWrite on failure. Nothing when it is no mount point.
+std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &target,
+                                              std::span<const uint8_t> bytes);
 
 // The paths of the temporary files of saves in progress, one per slot (null
 // when free), for a signal handler to remove: saves on several threads at

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -172,6 +173,32 @@ struct SpecialCase {
 void PrintTo(const SpecialCase &special, std::ostream *out)
 {
     *out << special.name;
+}
+
+// ---- A file that is a mount point of its own, as containers bind single
+// files, cannot be renamed over: it is written in place.
+
+TEST(SaveTarget, WritesABindMountedFileInPlace)
+{
+    const TempDir dir;
+    const std::string host = dir.file("host.bin"), target = dir.file("sound.bin");
+    writeBytes(host, oldBytes);
+    writeBytes(target, std::vector<uint8_t>(10, 0x22));
+    // In a mount namespace of the child's own, so that no mount outlives it.
+    const std::optional<std::string> saved = inChild([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(host.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "no mount";
+        std::string text;
+        for (const std::string &message : saveEmpty(target))
+            text += message;
+        return text + (readBytes(host).size() == 80 ? "" : "host not written");
+    });
+    if (saved == "no mount")
+        GTEST_SKIP() << "cannot bind-mount a file here (needs root and mount namespaces)";
+    EXPECT_EQ(saved, "");
+    EXPECT_EQ(readBytes(host).size(), 80u) << "the file mounted, written in place";
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"host.bin", "sound.bin"})) << "no temporary left";
 }
 
 class SavingOntoSpecialFiles : public testing::TestWithParam<SpecialCase> {};
