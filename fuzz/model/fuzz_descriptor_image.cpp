@@ -1,7 +1,7 @@
 // Any bytes given to the memory reader either load or are reported, and what
-// they load (also after a failure) counts no more entries and samples than
-// the bytes could hold one after another; what loads saves to an image that
-// loads back to the same descriptor.
+// they load (also after a failure) takes no more memory than 64 times the
+// bytes and 1 MiB, however its records are shared; what loads saves to an
+// image that loads back to the same descriptor.
 #include "FuzzCheck.h"
 #include "ModelFixtures.h"
 #include "descriptorimage.h"
@@ -26,14 +26,13 @@ bool sameDescriptor(const sampledex &a, const sampledex &b)
     return true;
 }
 
-// Each entry takes at least its table slot and record, and its samples.
-bool withinTheBytes(const sampledex &model, size_t size)
+// The entries as the model holds them, each with its samples.
+bool withinTheBound(const sampledex &model, size_t size)
 {
     uint64_t bytes = 0;
     for (const auto &entry : model.entries())
-        bytes += 4 + descriptorimage::recordHeaderSize +
-                 uint64_t(entry.details.size()) * descriptorimage::sampleEntrySize;
-    return bytes <= size;
+        bytes += sizeof(sampleDescription) + uint64_t(entry.details.size()) * sizeof(sampleDetails);
+    return bytes <= 64 * uint64_t(size) + (1 << 20);
 }
 
 } // namespace
@@ -44,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     sampledex loaded;
     const bool read = loaded.loadSampledex(data, static_cast<uint32_t>(size)) != 0;
-    FUZZ_REQUIRE(withinTheBytes(loaded, size));
+    FUZZ_REQUIRE(withinTheBound(loaded, size));
     if (!read)
         return 0;
 
