@@ -194,6 +194,10 @@ FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
     if (result)
         result = temporary.write(bytes);
     if (result) {
+        // An edit of this file by another program (an import, from its load
+        // to its save) ends before this replace or begins after it, so that
+        // neither is lost.
+        const EditLock lock(platform::nameOf(target).c_str());
         temporary.takeOver(original);
         result = temporary.replace(target);
         if (result.failure == FileFailure::CannotReplace)

@@ -49,7 +49,8 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
 // The rename gives the path a file of its own: other hard links to the old
 // file keep the old bytes. On failure the file is as it was and the new file
 // is gone. Temporary files left in that folder by a process that is gone are
-// removed first. A file that is itself a mount point (a single-file bind
+// removed first. The replace holds the file's EditLock, so it never falls
+// inside another program's edit of the file. A file that is itself a mount point (a single-file bind
 // mount), which no rename can replace, is written in place once the new
 // file is complete: truncated, written and flushed, the one save that is
 // not atomic.
@@ -69,10 +70,13 @@ void removeTemporariesOnSignals();
 
 // An advisory lock on the file at `path` (links followed), held while the
 // object lives, for a program that loads a file, changes it and saves it:
-// another such program waits for it, then sees the saved file. It still
-// holds once the save has replaced the file: taking it waits until the path
-// names the file that was locked. A file that cannot be opened is not
-// locked, and then opening it to load fails as well.
+// another such program waits for it, then sees the saved file. Every save
+// (writeFileAtomically) takes it for its replace, so a save by another
+// program waits for the edit to end. It still holds once the save has
+// replaced the file: taking it waits until the path names the file that was
+// locked. A thread that holds it already (a save inside an edit) takes
+// nothing more. A file that cannot be opened is not locked, and then opening
+// it to load fails as well.
 class EditLock {
 public:
     explicit EditLock(const char *path);

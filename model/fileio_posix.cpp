@@ -1,5 +1,6 @@
 #include "fileplatform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -7,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -226,6 +229,28 @@ void removeTemporariesOnSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+namespace {
+
+using FileKey = std::pair<dev_t, ino_t>;
+
+FileKey keyOf(const struct stat &status)
+{
+    return {status.st_dev, status.st_ino};
+}
+
+// The files this thread holds the lock of. Taking it again, as a save does
+// inside an edit, holds nothing more: a second lock of the thread's own on
+// the same file would wait for the first for ever. Another thread waits, as
+// another program does.
+thread_local std::vector<FileKey> locksHeld;
+
+bool heldByThisThread(const FileKey &file)
+{
+    return std::find(locksHeld.begin(), locksHeld.end(), file) != locksHeld.end();
+}
+
+} // namespace
+
 EditLock::EditLock(const char *path)
 {
     // A save replaces the file by another: the lock of the file the path no
@@ -237,19 +262,29 @@ EditLock::EditLock(const char *path)
             return;
         struct stat locked {
         }, named{};
+        if (fstat(descriptor_, &locked) == 0 && heldByThisThread(keyOf(locked))) {
+            close(descriptor_);
+            descriptor_ = -1;
+            return;
+        }
         while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
         }
-        if (fstat(descriptor_, &locked) == 0 && stat(path, &named) == 0 && locked.st_dev == named.st_dev &&
-            locked.st_ino == named.st_ino)
+        if (fstat(descriptor_, &locked) == 0 && stat(path, &named) == 0 && keyOf(locked) == keyOf(named)) {
+            locksHeld.push_back(keyOf(locked));
             return;
+        }
         close(descriptor_);
     }
 }
 
 EditLock::~EditLock()
 {
-    if (descriptor_ >= 0)
-        close(descriptor_);
+    if (descriptor_ < 0)
+        return;
+    struct stat locked {};
+    if (fstat(descriptor_, &locked) == 0)
+        std::erase(locksHeld, keyOf(locked));
+    close(descriptor_);
 }
 
 } // namespace fileio

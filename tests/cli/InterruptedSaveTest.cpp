@@ -1,10 +1,12 @@
 // The tool's saves when something stops them: a file-size limit, a signal
-// that ends it, another run editing the same file.
+// that ends it, another run editing or replacing the same file.
+#include "LockWaits.h"
 #include "ModelFixtures.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -144,5 +146,82 @@ TEST_F(InterruptedSave, TwoImportsAtOnceBothLand)
         EXPECT_EQ(model.getPacCount(), 2) << "round " << round;
     }
 }
+
+// A command that replaces a descriptor, "OUT" standing for it, the inputs
+// named "@/other.*" holding a descriptor of its own.
+struct Replacement {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const Replacement &replacement, std::ostream *out)
+{
+    *out << replacement.name;
+}
+
+class ReplacingDuringAnImport : public InterruptedSave, public testing::WithParamInterface<Replacement> {
+protected:
+    void SetUp() override
+    {
+        sampledex other;
+        other.setDescription("other");
+        other.addSampledex(entryNamed("other.pac"), 0);
+        writeDescriptor(dir.file("other.bin"), other);
+        writeDescriptor(dir.file("other.prs"), other, true);
+        writeText(dir.file("other.json"), R"({"description": "other", "entries": []})");
+        // Empty items, each a header of zeros: walking half a million of them
+        // gives another command time to meet the import in the middle.
+        writeBytes(slowArchive, {});
+        fs::resize_file(slowArchive, 500'000 * 32);
+    }
+
+    void startFromScratch()
+    {
+        sampledex before;
+        before.setDescription("before");
+        writeDescriptor(out, before);
+    }
+    ToolRun replace()
+    {
+        std::vector<std::string> args = expanded(GetParam().args, dir);
+        std::replace(args.begin(), args.end(), std::string("OUT"), out);
+        return runTool(args);
+    }
+    ToolRun import() { return runTool({"import-pac", out, slowArchive}); }
+
+    const std::string slowArchive = dir.file("slow.pac");
+};
+
+// The import loads, walks the archive and saves; a replace that comes
+// meanwhile waits for it, so the result is the two in one order or the
+// other, never the import's save undoing the replace.
+TEST_P(ReplacingDuringAnImport, ComesAfterItNeverInside)
+{
+    startFromScratch();
+    ASSERT_EQ(replace().exitCode, 0);
+    ASSERT_EQ(import().exitCode, 0);
+    const std::vector<uint8_t> replacedThenImported = readBytes(out);
+    startFromScratch();
+    ASSERT_EQ(import().exitCode, 0);
+    ASSERT_EQ(replace().exitCode, 0);
+    const std::vector<uint8_t> importedThenReplaced = readBytes(out);
+    ASSERT_TRUE(replacedThenImported != importedThenReplaced);
+
+    startFromScratch();
+    const pid_t importing = startTool({"import-pac", out, slowArchive}, err);
+    ASSERT_TRUE(becomesTrue([&] { return lockedElsewhere(out); })) << "the import holds the descriptor";
+    const ToolRun replaced = replace();
+    EXPECT_EQ(statusOf(importing), 0) << textOf(err);
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_TRUE(readBytes(out) == importedThenReplaced) << "the replace came after the import";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, ReplacingDuringAnImport,
+                         testing::Values(Replacement{"Convert", {"convert", "@/other.prs", "OUT"}},
+                                         Replacement{"Build", {"build", "@/other.json", "OUT"}},
+                                         Replacement{"Default", {"default", "OUT"}},
+                                         Replacement{"PrsDecompress",
+                                                     {"prs", "decompress", "@/other.prs", "OUT"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

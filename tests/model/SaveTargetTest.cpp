@@ -3,7 +3,9 @@
 // temporary folder; what could wait for ever runs in a child with a deadline.
 #include "ChildProcess.h"
 #include "ErrorCollector.h"
+#include "LockWaits.h"
 #include "TempDir.h"
+#include "fileio.h"
 #include "sampledex.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +48,19 @@ std::vector<std::string> temporariesIn(const fs::path &folder)
     return found;
 }
 
-// Saves an empty descriptor (80 bytes) to `path`; the messages reported.
-std::vector<std::string> saveEmpty(const std::string &path)
+// Saves `model` to `path`; the messages reported.
+std::vector<std::string> saveModel(sampledex &model, const std::string &path)
 {
     const ErrorCollector errors;
-    sampledex model;
     model.saveSampledex(path.c_str(), false);
     return errors.messages;
+}
+
+// Saves an empty descriptor (80 bytes) to `path`.
+std::vector<std::string> saveEmpty(const std::string &path)
+{
+    sampledex model;
+    return saveModel(model, path);
 }
 
 // The same in a child, joined into one text; nothing when it did not end
@@ -173,6 +181,40 @@ struct SpecialCase {
 void PrintTo(const SpecialCase &special, std::ostream *out)
 {
     *out << special.name;
+}
+
+// ---- A save meeting an edit of the same file.
+
+// The editor's Save while another program edits the file, as an import does
+// from its load to its save holding the file's lock (here another thread):
+// the save waits for the edit to end and comes after it, instead of being
+// undone by it.
+TEST(SaveTarget, SaveWaitsForAnEditOfTheFileToEnd)
+{
+    const TempDir dir;
+    const std::string path = dir.file("sound.bin");
+    saveEmpty(path);
+    std::atomic<bool> editing{false}, saved{false};
+    const std::string saver = "/proc/self/task/" + std::to_string(gettid());
+    std::thread editor([&] {
+        const fileio::EditLock lock(path.c_str());
+        sampledex edited;
+        edited.loadSampledex(path.c_str(), false);
+        edited.setDescription("edited");
+        editing = true;
+        EXPECT_TRUE(becomesTrue([&] { return saved || waitsForAFileLock(saver); }));
+        edited.saveSampledex(path.c_str(), false);
+    });
+    ASSERT_TRUE(becomesTrue([&] { return editing.load(); }));
+    sampledex mine;
+    mine.setDescription("saved");
+    EXPECT_TRUE(saveModel(mine, path).empty());
+    saved = true;
+    editor.join();
+
+    sampledex loaded;
+    ASSERT_NE(loaded.loadSampledex(path.c_str(), false), 0u);
+    EXPECT_STREQ(loaded.getDescription(), "saved");
 }
 
 // ---- A file that is a mount point of its own, as containers bind single
