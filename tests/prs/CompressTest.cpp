@@ -186,6 +186,66 @@ TEST(LongRun, CopiesOf256FromTheFarthestAllowedCandidate)
     EXPECT_EQ(p, length);
 }
 
+// The pattern, random lowercase letters up to 8192 bytes, the pattern again
+// and a '#', then 40 letters: the second pattern's only candidate is exactly
+// 8192 back, agreeing for the pattern's length. A length-byte copy from there
+// would carry the end marker's word, so from 10 bytes on the candidate is
+// passed over; shorter agreements are copied from it as from any other.
+Bytes patternRepeatedAtTheWindow(const Bytes &pattern)
+{
+    std::mt19937 generator(11);
+    Bytes input = pattern;
+    while (input.size() < 8192)
+        input.push_back(static_cast<uint8_t>('a' + generator() % 26));
+    input.insert(input.end(), pattern.begin(), pattern.end());
+    input.push_back('#');
+    for (int i = 0; i < 40; ++i)
+        input.push_back(static_cast<uint8_t>('a' + generator() % 26));
+    return input;
+}
+
+struct WindowEdgeCase {
+    const char *name;
+    Bytes pattern;
+};
+
+void PrintTo(const WindowEdgeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CandidateAtTheWindow : public testing::TestWithParam<WindowEdgeCase> {};
+
+TEST_P(CandidateAtTheWindow, IsCopiedBelowTenBytesAndPassedOverFromTen)
+{
+    const Bytes input = patternRepeatedAtTheWindow(GetParam().pattern);
+    const Bytes stream = compressAndCheckRoundTrip(input);
+    EXPECT_EQ(stream, reference::compress(input));
+    const auto length = static_cast<uint32_t>(GetParam().pattern.size());
+    for (const Token &t : tokensOf(stream)) {
+        if (t.at == 8192 && length < 10) {
+            EXPECT_TRUE(t.kind == Token::wordCopy && t.length == length && t.distance == 8192);
+        }
+        if (t.distance == 8192) {
+            EXPECT_LT(t.length, 10u) << "at " << t.at;
+        }
+    }
+}
+
+Bytes pairUniquePattern(size_t length)
+{
+    Bytes seen;
+    return pairUniqueFiller(length, seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, CandidateAtTheWindow,
+    testing::Values(WindowEdgeCase{"Three", text("QWE")}, WindowEdgeCase{"Nine", text("QWERTYUIO")},
+                    WindowEdgeCase{"Ten", text("QWERTYUIOP")}, WindowEdgeCase{"Eleven", text("QWERTYUIOPA")},
+                    WindowEdgeCase{"Of255", pairUniquePattern(255)},
+                    WindowEdgeCase{"Of256", pairUniquePattern(256)}),
+    [](const testing::TestParamInfo<WindowEdgeCase> &info) { return std::string(info.param.name); });
+
 // A long stream, whole and cut short, through every entry point: the fast
 // loop runs for most of it, and the file's buffer doubles many times.
 TEST(LongStream, DecodesThroughEveryEntryPoint)
