@@ -189,6 +189,49 @@ TEST(EndMarker, AfterEveryTokenCount)
         }
 }
 
+// A stream that decodes to `size` bytes (16 or more), then holds the end
+// marker after `bitsBefore` (0 to 7) bits of its control byte, and then 40
+// bytes of junk. Its tokens are literals of random bytes, or long copies of
+// the first byte.
+Bytes endMarkerAfter(uint32_t size, uint32_t bitsBefore, bool copies)
+{
+    std::mt19937 random(size);
+    StreamBuilder stream;
+    stream.literal(static_cast<uint8_t>(random()));
+    uint32_t produced = 1;
+    uint32_t bits = 1;
+    for (; size - produced > 16; bits += copies ? 2 : 1) {
+        const uint32_t length = copies ? std::min(size - produced - 16, 256u) : 1;
+        copies ? stream.byteCopy(length, 1) : stream.literal(static_cast<uint8_t>(random()));
+        produced += length;
+    }
+    // The last bytes: literals that bring the end marker's bits into place,
+    // and one copy.
+    for (uint32_t literals = (bitsBefore + 64 - bits - 2) % 8; literals > 0; --literals, ++produced)
+        stream.literal(static_cast<uint8_t>(random()));
+    Bytes bytes = stream.byteCopy(size - produced, 1).end();
+    for (int i = 0; i < 40; ++i)
+        bytes.push_back(static_cast<uint8_t>(random()));
+    return bytes;
+}
+
+// The count takes a whole control byte at once only where no copy in it can
+// reach before the first byte, and none can be the end marker: at 256
+// decoded bytes no short copy can, at 8192 no long copy can, so only the end
+// marker's word tells it apart. The end marker opening its control byte, or
+// later in it, right at, before and after either edge, with junk after it.
+TEST(EndMarker, AtTheEdgesOfTheCountsWholeControlBytes)
+{
+    for (bool copies : {false, true})
+        for (uint32_t size : {255u, 256u, 257u, 8191u, 8192u, 8193u})
+            for (uint32_t bitsBefore : {0u, 3u, 6u}) {
+                SCOPED_TRACE(std::to_string(size) + (copies ? " bytes of copies" : " bytes of literals") +
+                             ", end marker after " + std::to_string(bitsBefore) + " bits");
+                EXPECT_EQ(decodeEverywhere(endMarkerAfter(size, bitsBefore, copies), expectHolds).result,
+                          static_cast<int32_t>(size));
+            }
+}
+
 // A copy reaching one byte before the first, as each of the first copies.
 TEST(CopyBeforeFirstByte, AtEveryCopyOfAStream)
 {
