@@ -2,6 +2,7 @@
 // form, control bytes that stand after the data of the token that filled the
 // previous one, and every way a stream can be wrong.
 #include "Decoders.h"
+#include "LongStreams.h"
 #include "Tokens.h"
 
 #include <chrono>
@@ -312,17 +313,6 @@ TEST(Files, NamedPipeFailsAtOnce)
 #endif
 }
 
-// Long copies at distance 1 after one literal, each 256 bytes long but the
-// last, `lastLength`: they decode to 1 + 256 * (copies - 1) + lastLength bytes.
-Bytes runOfCopies(uint32_t copies, uint32_t lastLength = 256)
-{
-    StreamBuilder stream;
-    stream.literal('a');
-    for (uint32_t i = 1; i < copies; ++i)
-        stream.byteCopy(256, 1);
-    return stream.byteCopy(lastLength, 1).end();
-}
-
 TEST(FixedBuffer, TooSmallFillsItExactlyThenFails)
 {
     const Bytes stream = {0x15, 0x61, 0xF8, 0xFF, 0xFF, 0x00, 0x00}; // 257 bytes 'a'
@@ -374,17 +364,8 @@ TEST(LongOutput, FromAShortStream)
 // a size guessed from the runs is far too large, and is cut to the result.
 TEST(LongOutput, RunsThenLiterals)
 {
-    StreamBuilder stream;
-    Bytes expected(1 + 256 * 1200, 'a');
-    stream.literal('a');
-    for (int i = 0; i < 1200; ++i)
-        stream.byteCopy(256, 1);
-    std::mt19937 generator(7);
-    for (int i = 0; i < 100000; ++i) {
-        expected.push_back(static_cast<uint8_t>(generator()));
-        stream.literal(expected.back());
-    }
-    expectEveryDecoderGives(stream.end(), success(expected));
+    const LongStream stream = runsThenLiterals();
+    expectEveryDecoderGives(stream.bytes, success(stream.decoded));
 }
 
 TEST(OutputLimit, CountsUpToTheLargestSignedResult)

@@ -9,6 +9,14 @@ namespace {
 size_t inUse = 0;
 size_t peak = 0;
 size_t base = 0;
+size_t largest = 0;
+
+void *requested(size_t size, void *block)
+{
+    if (block)
+        largest = std::max(largest, size);
+    return block;
+}
 
 void *counted(void *block)
 {
@@ -35,19 +43,19 @@ void __real_free(void *block);
 
 void *__wrap_malloc(size_t size)
 {
-    return counted(__real_malloc(size));
+    return counted(requested(size, __real_malloc(size)));
 }
 
 void *__wrap_calloc(size_t count, size_t size)
 {
-    return counted(__real_calloc(count, size));
+    return counted(requested(count * size, __real_calloc(count, size)));
 }
 
 // A block that moves exists twice for a moment, while its bytes are copied.
 void *__wrap_realloc(void *block, size_t size)
 {
     const size_t before = block ? malloc_usable_size(block) : 0;
-    void *result = __real_realloc(block, size);
+    void *result = requested(size, __real_realloc(block, size));
     if (result == block)
         inUse -= before;
     counted(result);
@@ -69,11 +77,17 @@ void resetPeak()
 {
     base = inUse;
     peak = inUse;
+    largest = 0;
 }
 
 size_t peakSinceReset()
 {
     return peak - base;
+}
+
+size_t largestSinceReset()
+{
+    return largest;
 }
 
 void *zlibAlloc(void *, unsigned items, unsigned size)
