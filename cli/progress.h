@@ -8,8 +8,9 @@
 
 // While it lives, tells a person at a terminal that long work is going on:
 // after about a second, "sampledex: compressing sound.prs... 3 s" on stderr,
-// updated until the work ends, when the line is erased. Nothing is shown when
-// stderr is not a terminal or the tool was asked to be quiet.
+// cut to the terminal's width and updated until the work ends, when the line
+// is erased. Nothing is shown when stderr is not a terminal or the tool was
+// asked to be quiet.
 class Progress {
 public:
     explicit Progress(const std::string &work);
@@ -20,6 +21,11 @@ public:
     // -q/--quiet: for the rest of the run, nothing but errors.
     static void silence();
     static bool silenced();
+
+    // Writes a whole line to stderr. A progress line on the screen is erased
+    // first and not drawn again until the line is out, so that no message
+    // ever lands on it.
+    static void printLine(const std::string &text);
 
 private:
     void show();

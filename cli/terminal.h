@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -17,5 +18,14 @@ void useBinary(std::FILE *stream);
 // The size of the file the stream reads when it is a plain file; nothing for
 // a pipe, a terminal, a folder or a device, whose size says nothing.
 std::optional<uint64_t> plainFileSize(std::FILE *stream);
+
+// How many columns the terminal the stream writes to has now; nothing when
+// that cannot be told.
+std::optional<std::size_t> columns(std::FILE *stream);
+
+// Makes the terminal the stream writes to act on "ESC[K" (erase to the end
+// of the line) and says whether it does; where it cannot, a line is erased by
+// writing spaces over it.
+bool acceptsEscapes(std::FILE *stream);
 
 } // namespace terminal

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,20 @@ std::optional<uint64_t> plainFileSize(std::FILE *stream)
     if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return static_cast<uint64_t>(status.st_size);
+}
+
+std::optional<std::size_t> columns(std::FILE *stream)
+{
+    winsize size{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+        return std::nullopt;
+    return size.ws_col;
+}
+
+// Every terminal of these systems does.
+bool acceptsEscapes(std::FILE *)
+{
+    return true;
 }
 
 } // namespace terminal

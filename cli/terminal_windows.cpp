@@ -37,4 +37,24 @@ std::optional<uint64_t> plainFileSize(std::FILE *stream)
     return static_cast<uint64_t>(size.QuadPart);
 }
 
+std::optional<std::size_t> columns(std::FILE *stream)
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    if (!GetConsoleScreenBufferInfo(handleOf(stream), &screen))
+        return std::nullopt;
+    const int width = screen.srWindow.Right - screen.srWindow.Left + 1;
+    return width > 0 ? std::optional<std::size_t>(width) : std::nullopt;
+}
+
+// A console shows escape sequences as text unless told to act on them, which
+// older consoles cannot be.
+bool acceptsEscapes(std::FILE *stream)
+{
+    const HANDLE handle = handleOf(stream);
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) &&
+           ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+            SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+}
+
 } // namespace terminal
