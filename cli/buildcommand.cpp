@@ -8,6 +8,9 @@
 
 ExitCode runBuild(const BuildOptions &options)
 {
+    std::optional<Output> output = Output::open(options.out);
+    if (!output)
+        return exitFailure;
     sampledex model;
     {
         const InputFile file = openInput(options.json);
@@ -24,5 +27,5 @@ ExitCode runBuild(const BuildOptions &options)
             return exitFailure;
         }
     }
-    return saveDescriptor(model, options.out, options.form) ? exitSuccess : exitFailure;
+    return saveDescriptor(model, *output, options.form) ? exitSuccess : exitFailure;
 }

@@ -19,6 +19,12 @@ struct DescriptorInput {
     std::optional<Form> form;
 };
 
+// The forms of several files read: all of them, or each by its content.
+struct InfoOptions {
+    std::vector<std::string> files;
+    std::optional<Form> form;
+};
+
 struct DumpOptions {
     DescriptorInput input;
     std::string format = "json";
@@ -56,7 +62,7 @@ struct PrsOptions {
     std::string out;
 };
 
-ExitCode runInfo(const DescriptorInput &options);
+ExitCode runInfo(const InfoOptions &options);
 ExitCode runDump(const DumpOptions &options);
 ExitCode runBuild(const BuildOptions &options);
 ExitCode runConvert(const ConvertOptions &options);

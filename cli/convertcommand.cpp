@@ -2,8 +2,11 @@
 
 ExitCode runConvert(const ConvertOptions &options)
 {
+    std::optional<Output> output = Output::open(options.out);
+    if (!output)
+        return exitFailure;
     sampledex model;
     if (!loadDescriptor(model, options.in, options.from))
         return exitFailure;
-    return saveDescriptor(model, options.out, options.to) ? exitSuccess : exitFailure;
+    return saveDescriptor(model, *output, options.to) ? exitSuccess : exitFailure;
 }

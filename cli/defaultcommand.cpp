@@ -18,8 +18,11 @@ bool loadBuiltIn(sampledex &model)
 // model, so the samples' offsets are 0 like those of every saved descriptor.
 ExitCode runDefault(const DefaultOptions &options)
 {
+    std::optional<Output> output = Output::open(options.out);
+    if (!output)
+        return exitFailure;
     sampledex model;
     if (!loadBuiltIn(model))
         return exitFailure;
-    return saveDescriptor(model, options.out, options.form) ? exitSuccess : exitFailure;
+    return saveDescriptor(model, *output, options.form) ? exitSuccess : exitFailure;
 }

@@ -1,8 +1,10 @@
 #include "descriptorfiles.h"
 
 #include "descriptorimage.h"
+#include "descriptortext.h"
 #include "fileio.h"
 #include "progress.h"
+#include "prsbuffer.h"
 #include "system.h"
 #include "terminal.h"
 
@@ -10,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -44,34 +47,68 @@ bool readAll(std::FILE *file, std::vector<uint8_t> &bytes)
     }
 }
 
-// Binary data on a terminal would only garble it.
-bool binaryOutputAllowed(const std::string &path)
+bool binaryForced = false;
+
+constexpr const char *terminalRefusal =
+    "is a terminal: binary data is not written there (redirect it, name a file or use -f)";
+
+std::string reasonOf(int error)
 {
-    if (!isStandard(path) || !terminal::isTerminal(stdout))
-        return true;
-    printFailure("standard output",
-                 "is a terminal: binary data is not written there (redirect it or name a file)");
-    return false;
+    return std::strerror(error);
 }
 
-// main has put the standard streams in binary mode already.
-FileResult writeToStandardOutput(std::span<const uint8_t> bytes)
+// A file replaced whole: its folder must be there for the new file, and an
+// old file must be the user's to replace.
+bool replaceable(const std::string &path, OutputPlace place)
 {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
-        return {};
-    return {FileFailure::CannotWrite, systemReason()};
+    const int error = place == OutputPlace::PlainFile
+                          ? replacementErrorOf(path)
+                          : creationErrorIn(std::filesystem::path(path).parent_path().string());
+    if (error != 0)
+        printFailure(path, "cannot create: " + reasonOf(error));
+    return error == 0;
 }
 
-FileResult writeTo(const std::string &path, std::span<const uint8_t> bytes)
+std::FILE *openedStream(const std::string &path)
 {
-    return isStandard(path) ? writeToStandardOutput(bytes) : fileio::writeFileAtomically(path.c_str(), bytes);
+    std::FILE *stream = openStream(path);
+    if (!stream)
+        printFailure(path, "cannot open: " + systemReason());
+    return stream;
 }
 
-// A plain descriptor begins with "SDEX".
+// A save into a folder, a socket or a block device cannot be made.
+void reportUnusable(const std::string &path, OutputPlace place)
+{
+    const std::string reason = place == OutputPlace::Folder ? reasonOf(EISDIR)
+                               : errno != 0                 ? systemReason()
+                                                            : "neither a file, a pipe nor a character device";
+    printFailure(path, "cannot create: " + reason);
+}
+
+// A plain descriptor begins with "SDEX".// A plain descriptor begins with "SDEX".
 bool isPlainImage(std::span<const uint8_t> bytes)
 {
     return bytes.size() >= descriptorimage::magicSize &&
            descriptorimage::mayBeImage(bytes.first(descriptorimage::magicSize));
+}
+
+// A compressed descriptor's stream decodes to "SDEX" first.
+bool beginsAsDescriptorStream(std::span<const uint8_t> bytes)
+{
+    uint8_t head[descriptorimage::magicSize] = {};
+    const int32_t decoded = prs_decompress_buf2(bytes.data(), head, prs::codecLength(bytes), sizeof head);
+    return (decoded == PRS_NO_SPACE || decoded == int32_t(sizeof head)) && isPlainImage(head);
+}
+
+// Why bytes that hold no whole PRS stream could not be read: a descriptor's
+// stream that does not decode to its end was cut short; other bytes whose
+// form was left to their content are no descriptor in either form.
+std::string noStreamProblem(std::span<const uint8_t> bytes, bool formGiven, const FileResult &loaded)
+{
+    if (beginsAsDescriptorStream(bytes))
+        return "PRS stream cut short";
+    return formGiven ? loaded.message() : "not a descriptor (neither plain nor PRS-compressed)";
 }
 
 } // namespace
@@ -79,7 +116,7 @@ bool isPlainImage(std::span<const uint8_t> bytes)
 void printError(const std::string &text)
 {
     std::fflush(stdout);
-    std::fprintf(stderr, "sampledex: %s\n", text.c_str());
+    Progress::printLine("sampledex: " + text);
 }
 
 void printFailure(const std::string &path, const std::string &problem)
@@ -109,7 +146,7 @@ Form formByName(const std::string &path)
 
 void FileCloser::operator()(std::FILE *file) const
 {
-    if (file != stdin)
+    if (file != stdin && file != stdout)
         std::fclose(file);
 }
 
@@ -146,40 +183,91 @@ std::optional<std::vector<uint8_t>> readInput(const std::string &path)
     return bytes;
 }
 
-bool writeOutput(const std::string &path, std::span<const uint8_t> bytes)
+void forceBinaryOutput()
 {
-    if (!binaryOutputAllowed(path))
+    binaryForced = true;
+}
+
+Output::Output(std::string path, std::FILE *stream)
+    : path_(std::move(path)), stream_(stream), opened_(stream == stdout ? nullptr : stream),
+      textOnly_(stream && !binaryForced && terminal::isTerminal(stream))
+{
+}
+
+std::optional<Output> Output::open(const std::string &path, Content content)
+{
+    std::FILE *stream = nullptr;
+    if (isStandard(path)) {
+        stream = stdout;
+    } else if (const OutputPlace place = outputPlaceAt(path); place == OutputPlace::Stream) {
+        if (!(stream = openedStream(path)))
+            return std::nullopt;
+    } else if (place != OutputPlace::Nothing && place != OutputPlace::PlainFile) {
+        reportUnusable(path, place);
+        return std::nullopt;
+    } else if (!replaceable(path, place)) {
+        return std::nullopt;
+    }
+    Output output(path, stream);
+    if (output.textOnly_ && content == Content::Binary) {
+        printFailure(output.name(), terminalRefusal);
+        return std::nullopt;
+    }
+    return output;
+}
+
+// main has put the standard streams in binary mode already.
+FileResult Output::write(std::span<const uint8_t> bytes)
+{
+    if (!stream_)
+        return fileio::writeFileAtomically(path_.c_str(), bytes);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size() && std::fflush(stream_) == 0)
+        return {};
+    return {FileFailure::CannotWrite, systemReason()};
+}
+
+std::string Output::name() const
+{
+    return outputName(path_);
+}
+
+bool writeOutput(Output &output, std::span<const uint8_t> bytes)
+{
+    if (output.textOnly() &&
+        !descriptortext::isPlainText({reinterpret_cast<const char *>(bytes.data()), bytes.size()})) {
+        printFailure(output.name(), terminalRefusal);
         return false;
-    const FileResult written = writeTo(path, bytes);
+    }
+    const FileResult written = output.write(bytes);
     if (!written)
-        printFailure(outputName(path), written.message());
+        printFailure(output.name(), written.message());
     return bool(written);
 }
 
 std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
 {
+    const Progress progress("reading " + inputName(path)); // a pipe may be slow to give its bytes
     const std::optional<std::vector<uint8_t>> file = readInput(path);
     if (!file)
         return std::nullopt;
     const Form read = form.value_or(isPlainImage(*file) ? Form::Plain : Form::Compressed);
-    const Progress progress("reading " + inputName(path));
     const FileResult loaded = model.readImage(*file, read == Form::Compressed);
     if (loaded)
         return read;
-    printFailure(inputName(path), loaded.message());
+    printFailure(inputName(path), loaded.failure == FileFailure::NotCompressed
+                                      ? noStreamProblem(*file, form.has_value(), loaded)
+                                      : loaded.message());
     return std::nullopt;
 }
 
-bool saveDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
+bool saveDescriptor(sampledex &model, Output &output, std::optional<Form> form)
 {
-    if (!binaryOutputAllowed(path))
-        return false;
-    const bool compressed = form.value_or(formByName(path)) == Form::Compressed;
-    const Progress progress((compressed ? "compressing " : "writing ") + outputName(path));
+    const bool compressed = form.value_or(formByName(output.path())) == Form::Compressed;
+    const Progress progress((compressed ? "compressing " : "writing ") + output.name());
     const FileResult saved = model.writeImage(
-        [&path](std::span<const uint8_t> bytes) { return writeTo(path, bytes); }, compressed);
+        [&output](std::span<const uint8_t> bytes) { return output.write(bytes); }, compressed);
     if (!saved)
-        printFailure(outputName(path), saved.message());
+        printFailure(output.name(), saved.message());
     return bool(saved);
 }
 

@@ -35,6 +35,7 @@ enum class Form { Plain, Compressed };
 // plain form.
 Form formByName(const std::string &path);
 
+// Closes what it holds unless that is standard input or output.
 struct FileCloser {
     void operator()(std::FILE *file) const;
 };
@@ -45,16 +46,50 @@ InputFile openInput(const std::string &path);
 // Everything the input holds.
 std::optional<std::vector<uint8_t>> readInput(const std::string &path);
 
-// Writes the bytes to standard output for "-", which must not be a terminal;
-// otherwise replaces the file only once the new bytes are completely on disk.
-bool writeOutput(const std::string &path, std::span<const uint8_t> bytes);
+// -f/--force: binary data may go to a terminal for the rest of the run.
+void forceBinaryOutput();
+
+// Where a command's result goes, settled before the work starts, so that a
+// missing folder or a terminal is found at once: standard output for "-"; a
+// pipe, a named pipe or a character device at the path (/dev/stdout, >(...),
+// /dev/null), written straight through as standard output is, since there is
+// nothing to replace; otherwise the file at the path, replaced only once the
+// new bytes are completely on disk (the save checks the path again). Binary
+// data is not written to a terminal unless forced; `MaybeText` output is let
+// through when what is written turns out to be text.
+class Output {
+public:
+    enum class Content { Binary, MaybeText };
+
+    // Nothing when the output cannot be used, which it has reported.
+    static std::optional<Output> open(const std::string &path, Content content = Content::Binary);
+
+    // The bytes, as they go to the output, without a message.
+    FileResult write(std::span<const uint8_t> bytes);
+    // "standard output" or the path, for messages.
+    std::string name() const;
+    const std::string &path() const { return path_; }
+    // A terminal, which takes text only unless forced.
+    bool textOnly() const { return textOnly_; }
+
+private:
+    Output(std::string path, std::FILE *stream);
+
+    std::string path_;
+    std::FILE *stream_;                             // null for a file replaced whole
+    std::unique_ptr<std::FILE, FileCloser> opened_; // a stream opened at the path
+    bool textOnly_;
+};
+
+// Writes the bytes and says why when they could not be written.
+bool writeOutput(Output &output, std::span<const uint8_t> bytes);
 
 // Reads a descriptor in the form given, or when none is given in the form its
 // bytes show: a plain descriptor begins with "SDEX", anything else is taken as
 // PRS-compressed. Gives the form read, or nothing after a failure.
 std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form);
 // Writes the descriptor in the form given, or by the name when none is.
-bool saveDescriptor(sampledex &model, const std::string &path, std::optional<Form> form);
+bool saveDescriptor(sampledex &model, Output &output, std::optional<Form> form);
 
 // Text for standard output, written in pieces as it is made; `finish` tells
 // whether all of it could be written, and says so when it could not.
@@ -65,11 +100,12 @@ public:
     TextOutput &operator=(const TextOutput &) = delete;
 
     void write(std::string_view text);
+    // Hands what is pending to standard output, so that it stands before a
+    // message that follows.
+    void flush();
     bool finish();
 
 private:
-    void flush();
-
     std::string pending_;
     bool failed_ = false;
 };

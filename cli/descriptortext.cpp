@@ -45,26 +45,74 @@ std::string hexEscape(unsigned char byte)
     return {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
 }
 
+bool isContinuation(std::string_view text, std::size_t at, unsigned char low = 0x80,
+                    unsigned char high = 0xBF)
+{
+    const auto byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+    return byte >= low && byte <= high;
+}
+
+// The length of the well-formed UTF-8 character at `at`, or 0 when the byte
+// there begins none (a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF, or one cut short).
+std::size_t characterLength(std::string_view text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return isContinuation(text, at + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        return isContinuation(text, at + 1, low, high) && isContinuation(text, at + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        return isContinuation(text, at + 1, low, high) && isContinuation(text, at + 2) &&
+                       isContinuation(text, at + 3)
+                   ? 4
+                   : 0;
+    }
+    return 0;
+}
+
+// C0 controls, DEL, and the C1 range (U+0080 to U+009F, two bytes in UTF-8).
+bool isControl(std::string_view character)
+{
+    const auto lead = static_cast<unsigned char>(character[0]);
+    return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F);
+}
+
 } // namespace
 
 std::string printable(std::string_view text)
 {
     std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto following = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (byte == '\\') {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = characterLength(text, i);
+        const std::string_view character = text.substr(i, std::max<std::size_t>(length, 1));
+        if (character == "\\")
             shown += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            shown += hexEscape(byte);
-        } else if (byte == 0xC2 && following >= 0x80 && following <= 0x9F) {
-            shown += hexEscape(byte) + hexEscape(following); // U+0080 to U+009F
-            ++i;
-        } else {
-            shown += text[i];
-        }
+        else if (length == 0 || isControl(character))
+            for (const char byte : character)
+                shown += hexEscape(static_cast<unsigned char>(byte));
+        else
+            shown += character;
+        i += character.size();
     }
     return shown;
+}
+
+bool isPlainText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = characterLength(text, i);
+        if (length == 0 || (isControl(text.substr(i, length)) &&
+                            std::string_view("\t\n\r").find(text[i]) == std::string_view::npos))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 std::string sampleCount(std::size_t count)
@@ -74,7 +122,8 @@ std::string sampleCount(std::size_t count)
 
 std::string summary(const sampledex &model)
 {
-    std::string text = "Description: " + printable(model.descriptionText()) + "\n" +
+    const std::string description = printable(model.descriptionText());
+    std::string text = "Description:" + (description.empty() ? "" : " " + description) + "\n" +
                        "Entries: " + std::to_string(model.entries().size()) + "\n";
     for (const sampleDescription &entry : model.entries())
         text += "  " + printable(nameOf(entry)) + ": " + sampleCount(entry.details.size()) + "\n";

@@ -13,9 +13,14 @@ namespace descriptortext {
 std::string sampleCount(std::size_t count);
 
 // The text with what could drive a terminal shown instead of sent: control
-// characters (C0, DEL and the C1 range written as UTF-8) as \xHH, and the
-// backslash as \\, so every shown text reads back one way.
+// characters (C0, DEL and the C1 range written as UTF-8) and bytes that are
+// not UTF-8 as \xHH, and the backslash as \\, so every shown text reads back
+// one way.
 std::string printable(std::string_view text);
+
+// Whether the text is UTF-8 without control characters other than tab,
+// newline and carriage return: what a terminal shows as it is.
+bool isPlainText(std::string_view text);
 
 // The description, the number of entries, each entry's name and sample count,
 // and the highest sample ID ("none" without samples), texts printable.

@@ -49,7 +49,8 @@ ExitCode runImportPac(const ImportPacOptions &options)
         }
         report += *line;
     }
-    if (!saveDescriptor(model, options.descriptor, options.to.value_or(*read)))
+    std::optional<Output> output = Output::open(options.descriptor);
+    if (!output || !saveDescriptor(model, *output, options.to.value_or(*read)))
         return exitFailure;
     TextOutput out;
     if (!Progress::silenced())

@@ -31,21 +31,25 @@ std::string problemOf(int32_t code, const std::string &tooLarge)
 constexpr uint8_t emptyStream[] = {0x02, 0x00, 0x00};
 
 // One direction of the codec: "compress" or "decompress", what it makes of an
-// empty file, and what its limit is.
+// empty file, what its limit is, and whether its result may be text.
 struct Operation {
     Codec codec;
     std::string name;
     std::span<const uint8_t> ofNothing;
     std::string tooLarge;
+    Output::Content result;
 };
 
 ExitCode run(const Operation &operation, const PrsOptions &options)
 {
+    std::optional<Output> out = Output::open(options.out, operation.result);
+    if (!out)
+        return exitFailure;
     const auto input = readInput(options.in);
     if (!input)
         return exitFailure;
     if (input->empty())
-        return writeOutput(options.out, operation.ofNothing) ? exitSuccess : exitFailure;
+        return writeOutput(*out, operation.ofNothing) ? exitSuccess : exitFailure;
     std::optional<prs::Buffer> output;
     {
         const Progress progress(operation.name + "ing " + inputName(options.in));
@@ -56,19 +60,21 @@ ExitCode run(const Operation &operation, const PrsOptions &options)
                      "cannot " + operation.name + ": " + problemOf(output->result(), operation.tooLarge));
         return exitFailure;
     }
-    return writeOutput(options.out, output->bytes()) ? exitSuccess : exitFailure;
+    return writeOutput(*out, output->bytes()) ? exitSuccess : exitFailure;
 }
 
 } // namespace
 
 ExitCode runPrsCompress(const PrsOptions &options)
 {
-    return run(
-        {prs::compress, "compress", emptyStream, "longer than " + std::to_string(PRS_MAX_INPUT) + " bytes"},
-        options);
+    return run({prs::compress, "compress", emptyStream,
+                "longer than " + std::to_string(PRS_MAX_INPUT) + " bytes", Output::Content::Binary},
+               options);
 }
 
 ExitCode runPrsDecompress(const PrsOptions &options)
 {
-    return run({prs::decompress, "decompress", {}, "decompresses to 2 GiB or more"}, options);
+    return run(
+        {prs::decompress, "decompress", {}, "decompresses to 2 GiB or more", Output::Content::MaybeText},
+        options);
 }

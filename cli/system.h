@@ -14,3 +14,26 @@ std::vector<std::string> commandLineArguments(int argc, char **argv);
 // folder fails with EISDIR on every system (POSIX opens it, then fails to
 // read it; Windows refuses to open it).
 std::FILE *openFile(const std::string &path, const char *mode);
+
+// What stands at a path that output is to go to, links followed.
+enum class OutputPlace {
+    Nothing,   // no file yet
+    PlainFile, // a regular file, replaced whole
+    Folder,
+    Stream,   // a pipe, a named pipe or a character device (a terminal, the null device)
+    Unusable, // a path that cannot be looked at (errno says why), or anything else, such as
+              // a socket or a block device (errno is 0)
+};
+OutputPlace outputPlaceAt(const std::string &path);
+
+// Opens the stream at `path` for writing as it is: nothing is created or
+// truncated. errno tells why it cannot be opened.
+std::FILE *openStream(const std::string &path);
+
+// 0 when a new file may be made in `folder` (a name in the form above, empty
+// for the current folder), or else the error number saying why not.
+int creationErrorIn(const std::string &folder);
+
+// 0 when the plain file at `path` may be replaced by the user, or else the
+// error number saying why not.
+int replacementErrorOf(const std::string &path);

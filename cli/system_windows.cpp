@@ -57,3 +57,81 @@ std::FILE *openFile(const std::string &path, const char *mode)
     }
     return _wfopen(name.c_str(), wide(mode).c_str());
 }
+
+namespace {
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+int errorNumberOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+} // namespace
+
+// What a handle opened for nothing but its attributes says: disks hold
+// files and folders; consoles, the null device and pipes are streams.
+OutputPlace outputPlaceAt(const std::string &path)
+{
+    const std::unique_ptr<void, HandleCloser> handle(
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        handle.release();
+        errno = errorNumberOf(error);
+        return error == ERROR_FILE_NOT_FOUND ? OutputPlace::Nothing : OutputPlace::Unusable;
+    }
+    switch (GetFileType(handle.get())) {
+    case FILE_TYPE_CHAR:
+    case FILE_TYPE_PIPE:
+        return OutputPlace::Stream;
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!GetFileInformationByHandle(handle.get(), &information))
+            return OutputPlace::PlainFile;
+        return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? OutputPlace::Folder
+                                                                         : OutputPlace::PlainFile;
+    }
+    default:
+        errno = 0;
+        return OutputPlace::Unusable;
+    }
+}
+
+std::FILE *openStream(const std::string &path)
+{
+    return _wfopen(wide(path).c_str(), L"wb");
+}
+
+// Folders have access lists, which the save itself meets; here only whether
+// the folder is there.
+int creationErrorIn(const std::string &folder)
+{
+    if (folder.empty())
+        return 0;
+    const DWORD attributes = GetFileAttributesW(wide(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return errorNumberOf(GetLastError());
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ENOTDIR;
+}
+
+// A file marked read-only is not replaced.
+int replacementErrorOf(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return errorNumberOf(GetLastError());
+    return (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
+}

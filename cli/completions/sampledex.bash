@@ -6,7 +6,7 @@ _sampledex()
     _init_completion || return
 
     local commands="info dump build convert default import-pac prs"
-    local global="-q --quiet -h --help --version"
+    local global="-q --quiet -f --force -h --help -V --version"
 
     # The command is the first word that is not an option; "prs" takes one more.
     local i command="" operation=""

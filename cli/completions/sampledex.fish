@@ -3,9 +3,10 @@
 set -l commands info dump build convert default import-pac prs
 
 complete -c sampledex -f
-complete -c sampledex -s q -l quiet -d 'Print nothing but errors'
+complete -c sampledex -s q -l quiet -d 'Show no progress and no import report'
+complete -c sampledex -s f -l force -d 'Write binary data to a terminal too'
 complete -c sampledex -s h -l help -d 'Show the help and exit'
-complete -c sampledex -l version -d 'Print the version and exit'
+complete -c sampledex -s V -l version -d 'Print the version and exit'
 
 complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show the description, the entries and the highest sample ID'
 complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a dump -d 'Write the whole descriptor to standard output'

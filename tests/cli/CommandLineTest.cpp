@@ -21,7 +21,11 @@ struct Invocation {
 };
 
 const Invocation invocations[] = {
-    {"NoSubcommand", {}, 2, "sampledex: A subcommand is required\n"},
+    {"NoSubcommand",
+     {},
+     2,
+     "sampledex: missing command: give one of info, dump, build, convert, import-pac, default, prs\n"
+     "Try 'sampledex --help' for more information.\n"},
     {"UnknownSubcommand",
      {"edit", "@/good.bin"},
      2,
@@ -41,28 +45,78 @@ const Invocation invocations[] = {
     {"MissingFile",
      {"info"},
      2,
-     "sampledex: FILE is required\nTry 'sampledex info --help' for more information.\n"},
+     "sampledex: info: missing argument: FILE\nTry 'sampledex info --help' for more information.\n"},
     {"ExtraArgument",
-     {"info", "@/good.bin", "@/good.bin"},
+     {"convert", "@/good.bin", "@/out.bin", "@/good.bin"},
      2,
-     "sampledex: The following argument was not expected: @/good.bin"},
-    {"UnknownOption",
-     {"info", "@/good.bin", "--zip"},
+     "sampledex: convert: unexpected argument: '@/good.bin'\n"},
+    {"UnknownOption", {"info", "@/good.bin", "--zip"}, 2, "sampledex: unknown option '--zip'\n"},
+    {"MistypedOption",
+     {"--versoin"},
      2,
-     "sampledex: The following argument was not expected: --zip"},
-    {"BadFormat", {"dump", "@/good.bin", "--format", "xml"}, 2, "sampledex: --format: xml not in {json,csv}"},
-    {"BadForm", {"convert", "@/good.bin", "@/out.bin", "--to", "zip"}, 2, "--to: zip not in {bin,prs}"},
-    {"BothForms", {"info", "@/good.bin", "--prs", "--plain"}, 2, "sampledex: --prs excludes --plain"},
-    {"BuildWithoutOut", {"build", "@/good.json"}, 2, "OUT is required"},
-    {"ImportWithoutArchive", {"import-pac", "@/good.bin"}, 2, "PAC is required"},
+     "sampledex: unknown option '--versoin'; did you mean '--version'?\n"
+     "Try 'sampledex --help' for more information.\n"},
+    {"UnknownShortOption", {"info", "-weird"}, 2, "sampledex: unknown option '-weird'\n"},
+    {"MistypedOptionBeforeItsValue",
+     {"dump", "--formt", "csv", "@/good.bin"},
+     2,
+     "sampledex: unknown option '--formt'; did you mean '--format'?\n"},
+    {"CommandOptionBeforeTheCommand",
+     {"--format", "csv", "dump", "@/good.bin"},
+     2,
+     "unknown option '--format'"},
+    {"OptionWithoutValue", {"dump", "@/good.bin", "--format"}, 2, "sampledex: --format: missing value\n"},
+    {"OptionFollowedByAnother",
+     {"dump", "--format", "--prs", "@/good.bin"},
+     2,
+     "sampledex: --format: missing value\n"},
+    {"FlagGivenZero",
+     {"info", "@/good.bin", "--prs=0"},
+     2,
+     "sampledex: --prs: invalid value: '0' (it takes none)\n"},
+    {"FlagGivenNo",
+     {"info", "@/good.bin", "--plain=no"},
+     2,
+     "sampledex: --plain: invalid value: 'no' (it takes none)\n"},
+    {"QuietGivenNo",
+     {"info", "@/good.bin", "--quiet=no"},
+     2,
+     "sampledex: --quiet: invalid value: 'no' (it takes none)\n"},
+    {"BadFormat",
+     {"dump", "@/good.bin", "--format", "xml"},
+     2,
+     "sampledex: --format: invalid value: 'xml' (json or csv)\n"},
+    {"BadForm",
+     {"convert", "@/good.bin", "@/out.bin", "--to", "zip"},
+     2,
+     "sampledex: --to: invalid value: 'zip' (bin or prs)\n"},
+    {"BothForms",
+     {"info", "@/good.bin", "--prs", "--plain"},
+     2,
+     "sampledex: --prs, --plain: conflicting options: give one at most\n"},
+    {"BuildWithoutOut", {"build", "@/good.json"}, 2, "sampledex: build: missing argument: OUT\n"},
+    {"ImportWithoutArchive",
+     {"import-pac", "@/good.bin"},
+     2,
+     "sampledex: import-pac: missing argument: PAC\n"},
     {"ImportIntoStandardInput",
      {"import-pac", "-", "@/x.pac"},
      2,
-     "edited in place, so it cannot be standard input"},
-    {"NegativePosition", {"import-pac", "@/good.bin", "@/x.pac", "--at", "-1"}, 2, "convert: --at = -1"},
+     "sampledex: DESCRIPTOR: invalid value: '-' (it is saved in place, so it cannot be standard input)\n"},
+    {"NegativePosition",
+     {"import-pac", "@/good.bin", "@/x.pac", "--at", "-1"},
+     2,
+     "sampledex: --at: invalid value: '-1' (a position from 0 to 4294967295)\n"},
+    {"PositionTooLarge",
+     {"import-pac", "@/good.bin", "@/x.pac", "--at=4294967296"},
+     2,
+     "sampledex: --at: invalid value: '4294967296' (a position from 0 to 4294967295)\n"},
     {"PrsWithoutOperation", {"prs", "@/good.bin", "@/out.bin"}, 2, "'@/good.bin' is not a prs command"},
+    {"PrsAlone", {"prs"}, 2, "sampledex: prs: missing command: give one of compress, decompress\n"},
     {"Help", {"info", "--help"}, 0, ""},
     {"Version", {"--version"}, 0, ""},
+    {"ShortVersion", {"-V"}, 0, ""},
+    {"FlagsRunTogether", {"-qf", "info", "@/good.bin"}, 0, ""},
     {"InfoMissing",
      {"info", "@/missing.bin"},
      1,
@@ -117,7 +171,16 @@ const Invocation invocations[] = {
      {"info", "@/good.json", "--plain"},
      1,
      "sampledex: @/good.json: invalid: Invalid file format\n"},
-    {"NeitherPlainNorPrs", {"info", "@/good.json"}, 1, "sampledex: @/good.json: not PRS-compressed data\n"},
+    {"NeitherPlainNorPrs",
+     {"info", "@/good.json"},
+     1,
+     "sampledex: @/good.json: not a descriptor (neither plain nor PRS-compressed)\n"},
+    {"EmptyFile",
+     {"info", "@/empty"},
+     1,
+     "sampledex: @/empty: not a descriptor (neither plain nor PRS-compressed)\n"},
+    {"CutStream", {"info", "@/cut.prs"}, 1, "sampledex: @/cut.prs: PRS stream cut short\n"},
+    {"CutStreamReadAsPrs", {"info", "@/cut.prs", "--prs"}, 1, "sampledex: @/cut.prs: PRS stream cut short\n"},
     {"PlainReadAsCompressed",
      {"info", "@/good.bin", "--prs"},
      1,
@@ -138,6 +201,11 @@ TEST_P(Invoked, ExitsWithItsCode)
     fillSmallDescriptor(model);
     writeDescriptor(dir.file("good.bin"), model);
     writeText(dir.file("good.json"), R"({"description": "", "entries": []})");
+    writeText(dir.file("empty"), "");
+    writeDescriptor(dir.file("cut.prs"), model, true);
+    std::vector<uint8_t> stream = readBytes(dir.file("cut.prs"));
+    stream.resize(stream.size() / 2);
+    writeBytes(dir.file("cut.prs"), stream);
 
     const ToolRun run = runTool(expanded(GetParam().args, dir));
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
@@ -155,17 +223,20 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Invoked, ::testing::ValuesIn(invocations)
 TEST(CommandLineTest, VersionIsShownBeforeOrAfterACommand)
 {
     for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"--version"}, {"info", "--version"}, {"prs", "compress", "--version"}}) {
+         {std::vector<std::string>{"--version"}, {"-V"}, {"info", "-V"}, {"prs", "compress", "--version"}}) {
         const ToolRun run = runTool(args);
         EXPECT_EQ(run.exitCode, 0) << args.front();
         EXPECT_EQ(run.out, "sampledex 1.0\n") << args.front();
     }
 }
 
+// Each help fits an 80-column terminal and speaks of files and values, not
+// of the parser's types and rules.
 TEST(CommandLineTest, EachHelpShowsAnExampleAndTheExitStatus)
 {
     const std::vector<std::string> commands[] = {{},
                                                  {"info"},
+                                                 {"prs"},
                                                  {"dump"},
                                                  {"build"},
                                                  {"convert"},
@@ -180,13 +251,39 @@ TEST(CommandLineTest, EachHelpShowsAnExampleAndTheExitStatus)
         EXPECT_EQ(run.exitCode, 0) << command;
         const std::size_t example = run.out.find("Example");
         ASSERT_NE(example, std::string::npos) << run.out;
-        const std::size_t line = run.out.find("\n  sampledex ", example);
-        EXPECT_NE(run.out.substr(line, run.out.find('\n', line + 1) - line).find(" " + command),
-                  std::string::npos)
-            << run.out;
+        const std::string examples = run.out.substr(example, run.out.find("\n\n", example) - example);
+        EXPECT_NE(examples.find("\n  sampledex "), std::string::npos) << run.out;
+        EXPECT_NE(examples.find(" " + command), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Exit status: 0 done, 1 failed (the reason on stderr), 2 bad command line."),
                   std::string::npos)
             << run.out;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << line;
+        for (const char *jargon : {"REQUIRED", "TEXT", "UINT", "INT", "Excludes", "Needs", "Positionals"})
+            EXPECT_EQ(run.out.find(jargon), std::string::npos) << jargon << " in\n" << run.out;
+    }
+}
+
+// As with getopt, the last of an option given twice counts.
+TEST(CommandLineTest, ARepeatedOptionTakesItsLastValue)
+{
+    const TempDir dir;
+    sampledex model;
+    fillSmallDescriptor(model);
+    writeDescriptor(dir.file("good.bin"), model);
+    const struct {
+        std::vector<std::string> args;
+        std::string outStart;
+    } cases[] = {
+        {{"dump", dir.file("good.bin"), "--format", "json", "--format=csv"}, "entry,fileName,"},
+        {{"dump", dir.file("good.bin"), "--format", "csv", "--format", "json"}, "{"},
+        {{"convert", dir.file("good.bin"), "-", "--to", "bin", "--to", "prs", "--to", "bin"}, "SDEX"},
+    };
+    for (const auto &repeated : cases) {
+        const ToolRun run = runTool(repeated.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(repeated.outStart, 0), 0u) << run.out.substr(0, 40);
     }
 }
 
@@ -203,6 +300,34 @@ TEST(CommandLineTest, NamesBeyondAsciiReachTheirFiles)
     const ToolRun run = runTool({"info", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out, "");
+}
+
+// A missing or closed folder for the output is found before the work, not
+// after it: here the input never ends, so only a command that checks its
+// output first ends at all (an alarm ends one that does not).
+TEST(CommandLineTest, TheOutputIsCheckedBeforeTheWork)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the endless input is a POSIX pipe and the bound an alarm";
+#else
+    const TempDir dir;
+    const RunSetup endlessInput = RunSetup().preparedBy([] {
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(126);
+        dup2(ends[0], 0); // the tool holds the write end itself
+        alarm(20);
+    });
+    const std::string missing = dir.file("no/out.prs");
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"convert", "-", missing},
+                                                 {"build", "-", missing},
+                                                 {"prs", "compress", "-", missing},
+                                                 {"convert", "-", dir.path().string()}}) {
+        const ToolRun run = runTool(args, endlessInput);
+        EXPECT_EQ(run.exitCode, 1) << args[0];
+        EXPECT_EQ(run.err.rfind("sampledex: " + args.back() + ": cannot create: ", 0), 0u) << run.err;
+    }
+#endif
 }
 
 // The system's reason reaches the user; run as an unprivileged user, since

@@ -70,6 +70,38 @@ TEST_F(DescriptorCommandsTest, InfoShowsControlCharactersEscaped)
               "\x1b]0;owned\x07\x1b[2J.pac");
 }
 
+// Bytes that are not UTF-8 (a Latin-1 name, a stray continuation byte, an
+// overlong form, a character cut short) are escaped as controls are, and an
+// empty description leaves no space at the end of its line.
+TEST_F(DescriptorCommandsTest, InfoEscapesWhatIsNotUtf8)
+{
+    sampledex model;
+    model.setDescription("");
+    model.addSampledex(entryNamed("for\xeat \x80 \xc0\xaf \xe2\x82 \xf0\x9f\x8e\xb5 ok.pac"), 0);
+    writeDescriptor(small, model);
+    const ToolRun run = runTool({"info", small});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Description:\n"
+                       "Entries: 1\n"
+                       "  for\\xeat \\x80 \\xc0\\xaf \\xe2\\x82 \xf0\x9f\x8e\xb5 ok.pac: 0 samples\n"
+                       "Highest ID: none\n");
+}
+
+// Several files are each shown under a line naming them, as xz --list shows
+// several; one that cannot be read is reported and the rest still shown.
+TEST_F(DescriptorCommandsTest, InfoShowsEachOfSeveralFiles)
+{
+    const std::string packed = dir.file("small.prs");
+    ASSERT_EQ(runTool({"convert", small, packed}).exitCode, 0);
+    const std::string summary = runTool({"info", small}).out;
+    const ToolRun run = runTool({"info", small, dir.file("missing.bin"), packed});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, small + " (1/3)\n" + summary + "\n" + packed + " (3/3)\n" + summary);
+    EXPECT_EQ(run.err,
+              "sampledex: " + dir.file("missing.bin") + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(runTool({"info", small, packed}).exitCode, 0);
+}
+
 // The layout is that of a JSON library's two-space indentation, which
 // documents kept under version control were written with.
 TEST_F(DescriptorCommandsTest, DumpJsonIsIndentedByTwoSpaces)

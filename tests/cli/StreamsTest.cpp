@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -124,29 +125,133 @@ TEST_F(StreamsTest, StandardOutputGetsTheFile)
     }
 }
 
-// Binary data on a terminal would only garble it; text is shown.
+#ifndef _WIN32
+// A pseudo-terminal: what the tool writes to `screen` is read from `terminal`.
+struct PseudoTerminal {
+    PseudoTerminal(unsigned short columns = 200)
+    {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+            return;
+        const winsize size{.ws_row = 24, .ws_col = columns, .ws_xpixel = 0, .ws_ypixel = 0};
+        ioctl(terminal, TIOCSWINSZ, &size);
+        path = ptsname(terminal);
+        screen = open(path.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~PseudoTerminal()
+    {
+        close(screen);
+        close(terminal);
+    }
+    bool ready() const { return screen >= 0; }
+
+    // Everything written to the screen until now.
+    std::string shown() const
+    {
+        std::string text;
+        char chunk[4096];
+        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
+            text.append(chunk, std::size_t(got));
+        return text;
+    }
+
+    int terminal = -1;
+    int screen = -1;
+    std::string path;
+};
+#endif
+
+// Binary data on a terminal would only garble it, whether it is standard
+// output or named by its path; text is shown, and -f writes anything.
 TEST_F(StreamsTest, BinaryOutputIsRefusedOnATerminal)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "pseudo-terminals are POSIX; Windows consoles are not files to open";
 #else
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+    const PseudoTerminal tty;
+    if (!tty.ready())
         GTEST_SKIP() << "no pseudo-terminal";
-    const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(screen, 0);
+    const std::string refusal =
+        ": is a terminal: binary data is not written there (redirect it, name a file or use -f)\n";
+    const std::string json = runTool({"dump", small}).out;
     for (const std::vector<std::string> &args : {std::vector<std::string>{"default", "-"},
                                                  {"convert", small, "-"},
                                                  {"build", "-", "-"},
-                                                 {"prs", "compress", small, "-"}}) {
-        const ToolRun run = runTool(args, RunSetup().fed(runTool({"dump", small}).out).writingTo(screen));
+                                                 {"prs", "compress", small, "-"},
+                                                 {"prs", "decompress", packed, "-"}}) {
+        const ToolRun run = runTool(args, RunSetup().fed(json).writingTo(tty.screen));
         EXPECT_EQ(run.exitCode, 1) << args[0];
-        EXPECT_EQ(run.err, "sampledex: standard output: is a terminal: binary data is not written there "
-                           "(redirect it or name a file)\n");
+        EXPECT_EQ(run.err, "sampledex: standard output" + refusal);
     }
-    EXPECT_EQ(runTool({"info", small}, RunSetup().writingTo(screen)).exitCode, 0);
-    close(screen);
-    close(terminal);
+    const ToolRun named = runTool({"default", tty.path});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_EQ(named.err, "sampledex: " + tty.path + refusal);
+    EXPECT_EQ(tty.shown(), "");
+
+    const std::string text = "plain words\tand lines\r\n";
+    writeText(dir.file("text"), text);
+    ASSERT_EQ(runTool({"prs", "compress", dir.file("text"), dir.file("text.prs")}).exitCode, 0);
+    EXPECT_EQ(
+        runTool({"prs", "decompress", dir.file("text.prs"), "-"}, RunSetup().writingTo(tty.screen)).exitCode,
+        0);
+    EXPECT_EQ(runTool({"-f", "convert", small, "-"}, RunSetup().writingTo(tty.screen)).exitCode, 0);
+    EXPECT_EQ(runTool({"prs", "compress", small, tty.path, "--force"}).exitCode, 0);
+    EXPECT_EQ(runTool({"info", small}, RunSetup().writingTo(tty.screen)).exitCode, 0);
+    const std::string shown = tty.shown();
+    EXPECT_EQ(shown.rfind("plain words\tand lines\r", 0), 0u) << shown.substr(0, 40);
+    EXPECT_NE(shown.find("SDEX"), std::string::npos);
+    EXPECT_NE(shown.find("Description: Test descriptor"), std::string::npos);
+#endif
+}
+
+// An output that is no plain file (a pipe, a named pipe, a character device)
+// has nothing to replace: it is written straight through, as "-" is.
+TEST_F(StreamsTest, AnOutputThatIsNoFileIsWrittenThrough)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev and process substitution are POSIX";
+#else
+    const std::string fifo = dir.file("out.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string fromFifo;
+    std::thread reader([&] { fromFifo = bytesOf(fifo); });
+    const ToolRun toFifo = runTool({"convert", small, fifo});
+    reader.join();
+    EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
+    EXPECT_EQ(fromFifo, bytesOf(small));
+
+    // Standard output a pipe, as in "sampledex default /dev/stdout | wc -c".
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    const auto drained = [&ends] {
+        std::string text;
+        char chunk[4096];
+        for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+            text.append(chunk, std::size_t(got));
+        return text;
+    };
+    const std::string builtIn = runTool({"default", "-", "--prs"}).out;
+    for (const std::string device : {"/dev/stdout", "/dev/fd/1", "/dev/null"}) {
+        const ToolRun run = runTool({"default", device, "--prs"}, RunSetup().writingTo(ends[1]));
+        EXPECT_EQ(run.exitCode, 0) << device << run.err;
+        EXPECT_EQ(drained(), device == "/dev/null" ? "" : builtIn) << device;
+    }
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+
+    if (std::system("bash -c true") != 0)
+        GTEST_SKIP() << "no bash to substitute a process";
+    const std::string command =
+        std::string("bash -c '\"$0\" convert \"$1\" >(wc -c) && wait' ") + SAMPLEDEX_TOOL + " " + small;
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string counted;
+    for (int c; (c = std::fgetc(pipe)) != EOF;)
+        counted += static_cast<char>(c);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(std::stoul(counted), readBytes(small).size());
 #endif
 }
 
@@ -158,11 +263,9 @@ TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
 #ifdef _WIN32
     GTEST_SKIP() << "named pipes and pseudo-terminals are POSIX";
 #else
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+    const PseudoTerminal tty;
+    if (!tty.ready())
         GTEST_SKIP() << "no pseudo-terminal";
-    const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(screen, 0);
     const std::string fifo = dir.file("slow.json"), json = runTool({"dump", small}).out;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const bool quiet : {false, true}) {
@@ -174,13 +277,11 @@ TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
         std::vector<std::string> args{"build", fifo, dir.file("built.bin")};
         if (quiet)
             args.push_back("-q");
+        const int screen = tty.screen;
         const ToolRun run = runTool(args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
         writer.join();
         EXPECT_EQ(run.exitCode, 0);
-        std::string shown;
-        char chunk[4096];
-        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
-            shown.append(chunk, std::size_t(got));
+        const std::string shown = tty.shown();
         if (quiet) {
             EXPECT_EQ(shown, "");
         } else {
@@ -188,8 +289,57 @@ TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
             EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
         }
     }
-    close(screen);
-    close(terminal);
+#endif
+}
+
+// A message after long work never lands on the progress line: the line is
+// erased first. And on a narrow terminal the line is cut to its width, since
+// a carriage return goes back to the start of the last row only.
+TEST_F(StreamsTest, ProgressIsErasedBeforeAMessageAndFitsTheTerminal)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes and pseudo-terminals are POSIX";
+#else
+    const PseudoTerminal tty(60);
+    if (!tty.ready())
+        GTEST_SKIP() << "no pseudo-terminal";
+    const std::string fifo = dir.file("a-long-name-that-does-not-fit-on-one-row-of-sixty-columns.json");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {{"build", fifo, dir.file("built.bin")}, "{\"description\": 1}", "description: expected a string"},
+        {{"info", fifo}, "not a descriptor", "not a descriptor (neither plain nor PRS-compressed)"},
+    };
+    for (const auto &failing : cases) {
+        std::thread writer([&] {
+            std::ofstream out(fifo, std::ios::binary);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            out << failing.content;
+        });
+        const int screen = tty.screen;
+        const ToolRun run = runTool(failing.args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
+        writer.join();
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string shown = tty.shown();
+        const std::size_t message = shown.find("sampledex: " + fifo + ": ");
+        ASSERT_NE(message, std::string::npos) << shown;
+        ASSERT_GE(message, 4u) << shown;
+        EXPECT_EQ(shown.substr(message - 4, 4), "\r\x1b[K") << shown;
+        EXPECT_NE(shown.find(failing.message, message), std::string::npos) << shown;
+        std::istringstream lines(shown.substr(0, message - 4));
+        std::size_t drawn = 0;
+        for (std::string line; std::getline(lines, line, '\r');) {
+            const std::string text = line.substr(0, line.find('\x1b'));
+            EXPECT_LE(text.size(), 59u) << text;
+            drawn += !text.empty();
+        }
+        EXPECT_GE(drawn, 2u) << shown;
+        EXPECT_NE(shown.find("\rsampledex: reading /"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("columns.json... 2 s"), std::string::npos) << shown;
+    }
 #endif
 }
 
