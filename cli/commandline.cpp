@@ -157,7 +157,8 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
                                    : std::string();
             },
             ""));
-    command.add_option("PAC", options.archives, "PAC archives, in order (a listed name is updated)")->required();
+    command.add_option("PAC", options.archives, "PAC archives, in order (a listed name is updated)")
+        ->required();
     addFormFlags(
         command, [&options](Form named) { options.from = options.to = named; }, "Read and save it");
     addFormOption(command, "--from", options.from, "Form read (default: by the content)");
