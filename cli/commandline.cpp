@@ -42,7 +42,7 @@ Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, c
 // terminal.
 std::string quotedValue(const std::string &value)
 {
-    return "'" + descriptortext::printable(value) + "'";
+    return "'" + descriptortext::printablePath(value) + "'";
 }
 
 // Takes one of `choices`, or says which were meant.

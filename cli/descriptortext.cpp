@@ -83,15 +83,15 @@ bool isControl(std::string_view character)
     return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F);
 }
 
-} // namespace
-
-std::string printable(std::string_view text)
+// Controls and bytes that are not UTF-8 as \\xHH; the backslash doubled
+// unless it is to be kept as it is.
+std::string escaped(std::string_view text, bool keepBackslash)
 {
     std::string shown;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = characterLength(text, i);
         const std::string_view character = text.substr(i, std::max<std::size_t>(length, 1));
-        if (character == "\\")
+        if (character == "\\" && !keepBackslash)
             shown += "\\\\";
         else if (length == 0 || isControl(character))
             for (const char byte : character)
@@ -101,6 +101,18 @@ std::string printable(std::string_view text)
         i += character.size();
     }
     return shown;
+}
+
+} // namespace
+
+std::string printable(std::string_view text)
+{
+    return escaped(text, false);
+}
+
+std::string printablePath(std::string_view path)
+{
+    return escaped(path, true);
 }
 
 bool isPlainText(std::string_view text)

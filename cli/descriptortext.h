@@ -18,6 +18,10 @@ std::string sampleCount(std::size_t count);
 // one way.
 std::string printable(std::string_view text);
 
+// A path or an argument as given, printable as above but with its
+// backslashes kept, since a Windows path is full of them.
+std::string printablePath(std::string_view path);
+
 // Whether the text is UTF-8 without control characters other than tab,
 // newline and carriage return: what a terminal shows as it is.
 bool isPlainText(std::string_view text);

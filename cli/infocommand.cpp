@@ -15,7 +15,7 @@ bool showSummary(const InfoOptions &options, std::size_t index, TextOutput &out)
     if (options.files.size() > 1) {
         if (index > 0)
             out.write("\n");
-        out.write(descriptortext::printable(inputName(file)));
+        out.write(descriptortext::printablePath(inputName(file)));
         out.write(" (" + std::to_string(index + 1) + "/" + std::to_string(options.files.size()) + ")\n");
     }
     out.write(descriptortext::summary(model));

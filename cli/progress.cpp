@@ -111,7 +111,7 @@ void eraseLocked()
 
 } // namespace
 
-Progress::Progress(const std::string &work) : work_(descriptortext::printable(work))
+Progress::Progress(const std::string &work) : work_(descriptortext::printablePath(work))
 {
     if (quiet || !terminal::isTerminal(stderr))
         return;

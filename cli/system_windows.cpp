@@ -84,15 +84,15 @@ int errorNumberOf(DWORD error)
 // files and folders; consoles, the null device and pipes are streams.
 OutputPlace outputPlaceAt(const std::string &path)
 {
-    const std::unique_ptr<void, HandleCloser> handle(
+    const HANDLE opened =
         CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (handle.get() == INVALID_HANDLE_VALUE) {
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        handle.release();
         errno = errorNumberOf(error);
         return error == ERROR_FILE_NOT_FOUND ? OutputPlace::Nothing : OutputPlace::Unusable;
     }
+    const std::unique_ptr<void, HandleCloser> handle(opened);
     switch (GetFileType(handle.get())) {
     case FILE_TYPE_CHAR:
     case FILE_TYPE_PIPE:

@@ -23,9 +23,9 @@ std::optional<uint64_t> plainFileSize(std::FILE *stream);
 // that cannot be told.
 std::optional<std::size_t> columns(std::FILE *stream);
 
-// Makes the terminal the stream writes to act on "ESC[K" (erase to the end
-// of the line) and says whether it does; where it cannot, a line is erased by
-// writing spaces over it.
+// Whether the terminal the stream writes to acts on "ESC[K" (erase to the
+// end of the line); where it does not, a line is erased by writing spaces
+// over it.
 bool acceptsEscapes(std::FILE *stream);
 
 } // namespace terminal

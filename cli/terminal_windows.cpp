@@ -46,15 +46,12 @@ std::optional<std::size_t> columns(std::FILE *stream)
     return width > 0 ? std::optional<std::size_t>(width) : std::nullopt;
 }
 
-// A console shows escape sequences as text unless told to act on them, which
-// older consoles cannot be.
-bool acceptsEscapes(std::FILE *stream)
+// A console acts on escape sequences only when told to, and Wine's console
+// says it was told and still shows "ESC[K" as "[K"; spaces erase a line on
+// every console, so the line is erased with them here.
+bool acceptsEscapes(std::FILE *)
 {
-    const HANDLE handle = handleOf(stream);
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) &&
-           ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-            SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+    return false;
 }
 
 } // namespace terminal

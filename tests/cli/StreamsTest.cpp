@@ -209,7 +209,9 @@ TEST_F(StreamsTest, BinaryOutputIsRefusedOnATerminal)
 TEST_F(StreamsTest, AnOutputThatIsNoFileIsWrittenThrough)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "/dev and process substitution are POSIX";
+    const ToolRun run = runTool({"default", "NUL", "--prs"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 #else
     const std::string fifo = dir.file("out.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
