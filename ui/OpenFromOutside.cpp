@@ -20,7 +20,7 @@ const QString helpText = QStringLiteral("Usage: sampledex-manager [FILE]\n"
                                         "descriptor, is opened at start.\n"
                                         "\n"
                                         "  -h, --help     Show this help and exit.\n"
-                                        "  -v, --version  Show the version and exit.\n");
+                                        "  -V, --version  Show the version and exit.\n");
 
 // Why `path` cannot be opened at start, as the message to show, or an empty
 // text when it can.
@@ -81,7 +81,8 @@ std::optional<QString> informationRequested(const QStringList &arguments)
             break;
         if (argument == "-h" || argument == "--help")
             return helpText;
-        if (argument == "-v" || argument == "--version")
+        // -V as sampledex, zstd and xz have it; -v as this program had it.
+        if (argument == "-V" || argument == "-v" || argument == "--version")
             return QStringLiteral("Sampledex Manager " SAMPLEDEX_VERSION "\n");
     }
     return std::nullopt;

@@ -174,6 +174,7 @@ private slots:
         QTest::newRow("-h with a file") << QStringList{"a.prs", "-h"} << "Usage: sampledex-manager [FILE]";
         QTest::newRow("--version") << QStringList{"--version"} << "Sampledex Manager " SAMPLEDEX_VERSION;
         QTest::newRow("-v") << QStringList{"-v"} << "Sampledex Manager " SAMPLEDEX_VERSION;
+        QTest::newRow("-V") << QStringList{"-V"} << "Sampledex Manager " SAMPLEDEX_VERSION;
         QTest::newRow("a file named --help") << QStringList{"--", "--help"} << QString();
         QTest::newRow("a file") << QStringList{"a.prs"} << QString();
     }
