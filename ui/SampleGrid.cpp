@@ -1,9 +1,11 @@
 #include "SampleGrid.h"
 
+#include "KeyTable.h"
 #include "TypingLimits.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -79,6 +81,8 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // Ctrl+Y redoes the typing, as the window's Redo would redo a step.
+        claimKeys(editor, {{Qt::CTRL | Qt::Key_Y, [editor] { editor->redo(); }}});
         limitTyping(editor, columns[size_t(index.column())].typingLimit);
         return editor;
     }
@@ -236,6 +240,24 @@ void SampleGrid::placeFrozenColumn()
 {
     frozenSampleID_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(),
                                  columnWidth(SampleID), viewport()->height() + horizontalHeader()->height());
+}
+
+// Return moves down a row, as in a spreadsheet; Ctrl+Tab, and Tab at the last
+// cell (Shift+Tab at the first), leave the grid.
+void SampleGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    const bool back = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+    const QModelIndex current = currentIndex();
+    const bool atEnd =
+        back ? current == model()->index(0, 0) : current == model()->index(rowCount() - 1, ColumnCount - 1);
+    if (tab && (event->modifiers().testFlag(Qt::ControlModifier) || atEnd || !current.isValid()))
+        QWidget::focusNextPrevChild(!back);
+    else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasFocus() &&
+             currentRow() + 1 < rowCount()) // not the Return an editor passed on, whose commit moves down
+        setCurrentCell(currentRow() + 1, currentColumn());
+    else
+        QTableWidget::keyPressEvent(event);
 }
 
 // The grid's own editor of a Sample ID cell would lie under the frozen column.

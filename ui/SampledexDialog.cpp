@@ -5,10 +5,14 @@
 #include "ErrorMessageBox.h"
 #include "FileDialogs.h"
 #include "FileWork.h"
+#include "GridClipboard.h"
 #include "ImageResources.h"
+#include "KeyTable.h"
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
+#include "SampleFinder.h"
 #include "SampleGrid.h"
+#include "SingleSelectionList.h"
 #include "TypingLimits.h"
 #include "defaultimage.h"
 
@@ -60,20 +64,6 @@ QString shownName(const sampleDescription &entry)
 {
     return QString::fromLocal8Bit(entry.fileName, qsizetype(qstrnlen(entry.fileName, sizeof entry.fileName)));
 }
-
-// A list whose selection the user moves but never clears: a click on the
-// blank area below the items or a Ctrl-click on the selected item keeps it.
-class SingleSelectionList : public QListWidget {
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
-                                                         const QEvent *event) const override
-    {
-        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-        if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect))
-            return QItemSelectionModel::NoUpdate;
-        return command;
-    }
-};
 
 } // namespace
 
@@ -257,6 +247,10 @@ void SampledexDialog::buildEditMenu()
     redoToolStripMenuItem_ = steps.createRedoAction(editToolStripMenuItem_, "Redo");
     redoToolStripMenuItem_->setObjectName("redoToolStripMenuItem");
     editToolStripMenuItem_->addActions({undoToolStripMenuItem_, redoToolStripMenuItem_});
+    editToolStripMenuItem_->addSeparator();
+    addClipboardCommands();
+    addEntryMenu(*this, helpToolStripMenuItem_);
+    addMenuKeys(*this);
     // A shortcut acts on Save as it stands; it follows the descriptor, since
     // the menu's own refresh comes only with a press on File.
     connect(&steps, &QUndoStack::indexChanged, this, &SampledexDialog::fileToolStripMenuItem_MouseDown);
@@ -270,6 +264,33 @@ void SampledexDialog::addShortcuts()
         {undoToolStripMenuItem_, QKeySequence::Undo}, {redoToolStripMenuItem_, QKeySequence::Redo}};
     for (const auto &[action, key] : shortcuts)
         action->setShortcuts(key);
+    addRedoKeys(redoToolStripMenuItem_);
+}
+
+// Cut, Copy and Paste of whole rows with spreadsheets, and finding a sample.
+void SampledexDialog::addClipboardCommands()
+{
+    SampleGrid *grid = dataGridViewDetails_;
+    auto *finder = new SampleFinder(
+        this, [this]() -> const sampledex & { return *descriptor_; }, listBoxFiles_, grid);
+    auto cut = [this, grid] {
+        if (copyRows(*grid))
+            toolStripMenuItemRemove_Click();
+    };
+    auto paste = [this, grid] {
+        if (const auto refused = pasteRows(*grid, *descriptor_, uint32_t(selectedIndex())))
+            showMessage(*refused);
+    };
+    addMenuCommands(
+        editToolStripMenuItem_,
+        {{"cutToolStripMenuItem", "Cu&t", QKeySequence::Cut, grid,
+          [=, this] { history_->record("Cut", cut); }},
+         {"copyToolStripMenuItem", "&Copy", QKeySequence::Copy, grid, [grid] { copyRows(*grid); }},
+         {"pasteToolStripMenuItem", "&Paste", QKeySequence::Paste, grid,
+          [=, this] { history_->record("Paste", paste); }},
+         {"findToolStripMenuItem", "&Find...", QKeySequence::Find, nullptr, [finder] { finder->ask(); }},
+         {"findNextToolStripMenuItem", "Find &Next", QKeySequence::FindNext, nullptr,
+          [finder] { finder->findNext(); }}});
 }
 
 // The handler run so that what it changes becomes the undo step `step`.
@@ -329,7 +350,12 @@ void SampledexDialog::connectHandlers()
         watched->installEventFilter(this);
     for (QObject *watched : dataGridViewDetails_->pointerAreas())
         watched->installEventFilter(this);
-    toolStripTextBoxDescription_->installEventFilter(this);
+    // Undo and Redo in the description box take back the window's steps.
+    claimKeys(toolStripTextBoxDescription_, triggering({undoToolStripMenuItem_, redoToolStripMenuItem_}));
+    openMenuFromKeyboard(listBoxFiles_, contextMenuStripMoveFile_,
+                         [this](const QMouseEvent &press) { listBoxFiles_MouseDown(press); });
+    openMenuFromKeyboard(dataGridViewDetails_, contextMenuStripDetails_,
+                         [this](const QMouseEvent &) { dataGridViewDetails_MouseDown(); });
     // The text boxes would take a dropped file's name as text; the window
     // opens the file wherever it is dropped.
     auto *drops = new FileDropFilter(
@@ -340,31 +366,8 @@ void SampledexDialog::connectHandlers()
     new CloseGuard(this, history_->stack(), [this] { saveToolStripMenuItem_Click(); });
 }
 
-// The description box leaves Undo and Redo to the window: its typing is a
-// step of the window's own. The box claims the keys before any shortcut sees
-// them and hands them to the Edit menu's actions, so they act the same
-// whichever window the system thinks is active.
-bool SampledexDialog::filterDescriptionEvent(QEvent *event)
-{
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    QAction *action = key->matches(QKeySequence::Undo)   ? undoToolStripMenuItem_
-                      : key->matches(QKeySequence::Redo) ? redoToolStripMenuItem_
-                                                         : nullptr;
-    if (!action)
-        return false;
-    if (event->type() == QEvent::ShortcutOverride)
-        event->accept();
-    else
-        action->trigger();
-    return true;
-}
-
 bool SampledexDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == toolStripTextBoxDescription_)
-        return filterDescriptionEvent(event);
     if (watched == menuBar()) {
         if (event->type() == QEvent::MouseButtonPress &&
             menuBar()->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint()) ==

@@ -54,6 +54,7 @@ private:
     void buildLayout();
     void buildEditMenu();
     void addShortcuts();
+    void addClipboardCommands();
     void connectHandlers();
     std::function<void()> recorded(const char *step, void (SampledexDialog::*handler)());
 
@@ -111,7 +112,6 @@ private:
     bool filterListEvent(QEvent *event);
     bool filterGridEvent(QObject *watched, QEvent *event);
     bool filterAddFileNameEvent(QEvent *event);
-    bool filterDescriptionEvent(QEvent *event);
 
     std::unique_ptr<sampledex> descriptor_;
     std::unique_ptr<UndoHistory> history_;

@@ -16,8 +16,11 @@ constexpr int descriptionTypingLimit = 31;
 inline void limitTyping(QLineEdit *edit, int limit)
 {
     edit->setMaxLength(limit);
+    // Setting the length puts the text in anew, which drops the box's undo
+    // history: only a text shortened below its length changes it.
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString &text) {
-        edit->setMaxLength(std::max<int>(limit, int(text.size())));
+        if (const int length = std::max<int>(limit, int(text.size())); length != edit->maxLength())
+            edit->setMaxLength(length);
     });
 }
 

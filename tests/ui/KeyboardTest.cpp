@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 
+#include <QMenu>
 #include <QScrollBar>
 
 namespace {
@@ -139,6 +140,162 @@ private slots:
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(grid->selectionModel()->selectedRows().first().row(), 50);
         f.verifyCurrentCellSeen();
+    }
+
+    void menusOpenFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+F") << "grid" << QKeyCombination(Qt::ALT | Qt::Key_F) << "fileToolStripMenuItem";
+        QTest::newRow("Alt+N") << "list" << QKeyCombination(Qt::ALT | Qt::Key_N) << "entryToolStripMenuItem";
+        QTest::newRow("F10") << "list" << QKeyCombination(Qt::Key_F10) << "fileToolStripMenuItem";
+        QTest::newRow("Menu key on the list")
+            << "list" << QKeyCombination(Qt::Key_Menu) << "contextMenuStripMoveFile";
+        QTest::newRow("Shift+F10 on the list")
+            << "list" << QKeyCombination(Qt::SHIFT | Qt::Key_F10) << "contextMenuStripMoveFile";
+        QTest::newRow("Menu key on the grid")
+            << "grid" << QKeyCombination(Qt::Key_Menu) << "contextMenuStripDetails";
+        QTest::newRow("Shift+F10 on the grid")
+            << "grid" << QKeyCombination(Qt::SHIFT | Qt::Key_F10) << "contextMenuStripDetails";
+    }
+
+    void menusOpenFromTheKeyboard()
+    {
+        QFETCH(QString, from);
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, menu);
+        KeyboardFixture f;
+        (from == "list" ? static_cast<QWidget *>(child<QListWidget>(&f.window, "listBoxFiles")) : f.grid())
+            ->setFocus();
+        QTest::keyClick(f.focused(), key.key(), key.keyboardModifiers());
+        auto *opened = child<QMenu>(&f.window, qPrintable(menu));
+        QTRY_VERIFY(opened->isVisible());
+        if (menu == "contextMenuStripMoveFile") // refreshed as by a right-click, for entry 0 of 26
+            QVERIFY(!action(&f.window, "moveUpToolStripMenuItem")->isEnabled());
+        opened->close();
+    }
+
+    // Each key acts where the keyboard is: the list's commands in the list,
+    // the grid's in the grid, each one step.
+    void entryCommandsHaveTheirKeys_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("Insert in the grid") << "grid" << QKeyCombination(Qt::Key_Insert) << "Undo Add Sample";
+        QTest::newRow("Delete in the grid")
+            << "grid" << QKeyCombination(Qt::Key_Delete) << "Undo Remove Sample";
+        QTest::newRow("Delete in the list") << "list" << QKeyCombination(Qt::Key_Delete) << "Undo Remove PAC";
+        QTest::newRow("Ctrl+Down in the list")
+            << "list" << QKeyCombination(Qt::CTRL | Qt::Key_Down) << "Undo Move down";
+        QTest::newRow("Ctrl+Up in the list")
+            << "list" << QKeyCombination(Qt::CTRL | Qt::Key_Up) << "Undo Move up";
+    }
+
+    void entryCommandsHaveTheirKeys()
+    {
+        QFETCH(QString, in);
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, step);
+        KeyboardFixture f;
+        auto *list = child<QListWidget>(&f.window, "listBoxFiles");
+        list->setCurrentRow(1);
+        f.grid()->setCurrentCell(2, 1);
+        (in == "list" ? static_cast<QWidget *>(list) : f.grid())->setFocus();
+        QTest::keyClick(f.focused(), key.key(), key.keyboardModifiers());
+        QCOMPARE(action(&f.window, "undoToolStripMenuItem")->text(), step);
+    }
+
+    void insertInTheListOpensTheNameBox()
+    {
+        KeyboardFixture f;
+        child<QListWidget>(&f.window, "listBoxFiles")->setFocus();
+        f.press(Qt::Key_Insert);
+        QTRY_VERIFY(child<QMenu>(&f.window, "contextMenuStripAdd")->isVisible());
+        QCOMPARE(f.focused(), child<QLineEdit>(&f.window, "toolStripTextBoxAddFileName"));
+        f.press(Qt::Key_Escape);
+    }
+
+    void theKeyboardLeavesTheGrid_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Ctrl+Tab") << 3 << 1 << QKeyCombination(Qt::CTRL | Qt::Key_Tab);
+        QTest::newRow("Tab at the last cell") << 79 << 6 << QKeyCombination(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab at the first cell")
+            << 0 << 0 << QKeyCombination(Qt::SHIFT | Qt::Key_Backtab);
+    }
+
+    void theKeyboardLeavesTheGrid()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QKeyCombination, key);
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(row, column);
+        QTest::keyClick(f.grid(), key.key(), key.keyboardModifiers());
+        QVERIFY(f.focused() && f.focused() != f.grid() && !f.grid()->isAncestorOf(f.focused()));
+    }
+
+    void tabMovesAlongTheRowAndReturnDown()
+    {
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(3, 1);
+        f.press(Qt::Key_Tab);
+        QCOMPARE(f.grid()->currentColumn(), 2);
+        f.press(Qt::Key_Return);
+        QCOMPARE(f.grid()->currentRow(), 4);
+        QCOMPARE(f.grid()->currentColumn(), 2);
+        f.typeAndCommit("9");
+        QCOMPARE(f.stored(4).subID, 9);
+        QCOMPARE(f.grid()->currentRow(), 5);
+    }
+
+    void redoTakesCtrlYAndCtrlShiftZ_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::CTRL | Qt::Key_Y);
+        QTest::newRow("Ctrl+Shift+Z") << QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    }
+
+    void redoTakesCtrlYAndCtrlShiftZ()
+    {
+        QFETCH(QKeyCombination, key);
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        f.press(Qt::Key_Delete);
+        QCOMPARE(f.grid()->rowCount(), 79);
+        QTest::keyClick(f.focused(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.grid()->rowCount(), 80);
+        QTest::keyClick(f.focused(), key.key(), key.keyboardModifiers());
+        QCOMPARE(f.grid()->rowCount(), 79);
+    }
+
+    // In an open cell editor the keys work on the typing, not on the steps.
+    void theCellEditorKeepsItsOwnUndoAndEscape()
+    {
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(2, 1);
+        const QString stored = f.grid()->currentItem()->text();
+        f.press(Qt::Key_F2);
+        QLineEdit *editor = cellEditor(f.grid());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "77");
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text(), stored);
+        QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor->text(), "77");
+        QCOMPARE(action(&f.window, "undoToolStripMenuItem")->text(), "Undo Generate Default");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!cellEditor(f.grid()));
+        QCOMPARE(f.grid()->currentItem()->text(), stored);
+        QCOMPARE(action(&f.window, "undoToolStripMenuItem")->text(), "Undo Generate Default");
     }
 };
 

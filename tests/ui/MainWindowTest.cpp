@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<QKeySequence>>("shortcuts"); // beyond the list: none
         QTest::newRow("File") << "fileToolStripMenuItem"
-                              << "File"
+                              << "&File"
                               << QStringList{"newToolStripMenuItem",
                                              "openToolStripMenuItem",
                                              "saveToolStripMenuItem",
@@ -67,13 +67,25 @@ private slots:
                                              "generateDefaultToolStripMenuItem",
                                              "toolStripSeparator1",
                                              "exitToolStripMenuItem"}
-                              << QStringList{"New", "Open", "Save", "", "Generate Default", "", "Exit"}
+                              << QStringList{"&New", "&Open", "&Save", "", "&Generate Default", "", "E&xit"}
                               << QList<QKeySequence>{QKeySequence::New,  QKeySequence::Open,
                                                      QKeySequence::Save, QKeySequence(),
                                                      QKeySequence(),     QKeySequence(),
                                                      QKeySequence::Quit};
+        QTest::newRow("Entry")
+            << "entryToolStripMenuItem"
+            << "E&ntry" << QStringList{"addPacToolStripMenuItem",        "removePacToolStripMenuItem",
+                                       "createFromPacToolStripMenuItem", "entryMoveUpToolStripMenuItem",
+                                       "entryMoveDownToolStripMenuItem", "",
+                                       "addSampleToolStripMenuItem",     "removeSampleToolStripMenuItem",
+                                       "setNextIdToolStripMenuItem"}
+            << QStringList{"&Add PAC", "&Remove PAC", "&Create from PAC...", "Move &Up",       "Move &Down",
+                           "",         "Add &Sample", "Re&move Sample",      "Set to &Next ID"}
+            << QList<QKeySequence>{QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
+                                   QKeySequence("Ctrl+Up"), QKeySequence("Ctrl+Down"), QKeySequence(),
+                                   QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence()};
         QTest::newRow("Help") << "helpToolStripMenuItem"
-                              << "Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"About"}
+                              << "&Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"&About"}
                               << QList<QKeySequence>{};
         QTest::newRow("grid") << "contextMenuStripDetails"
                               << ""
@@ -104,14 +116,15 @@ private slots:
         }
     }
 
-    void menuBarHoldsFileEditHelp()
+    void menuBarHoldsFileEditEntryHelp()
     {
         SampledexDialog window;
         const QList<QAction *> titles = child<QMenuBar>(&window, "menuStrip1")->actions();
-        QCOMPARE(titles.size(), 3);
+        QCOMPARE(titles.size(), 4);
         QCOMPARE(titles[0]->menu()->objectName(), "fileToolStripMenuItem");
         QCOMPARE(titles[1]->menu()->objectName(), "editToolStripMenuItem");
-        QCOMPARE(titles[2]->menu()->objectName(), "helpToolStripMenuItem");
+        QCOMPARE(titles[2]->menu()->objectName(), "entryToolStripMenuItem");
+        QCOMPARE(titles[3]->menu()->objectName(), "helpToolStripMenuItem");
     }
 
     void imagesAndIcon()

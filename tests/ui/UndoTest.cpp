@@ -104,17 +104,19 @@ private slots:
     {
         SampledexDialog window;
         auto *edit = child<QMenu>(&window, "editToolStripMenuItem");
-        QCOMPARE(edit->title(), "Edit");
-        QCOMPARE(edit->actions(), (QList<QAction *>{action(&window, "undoToolStripMenuItem"),
-                                                    action(&window, "redoToolStripMenuItem")}));
+        QCOMPARE(edit->title(), "&Edit");
+        QCOMPARE(edit->actions().mid(0, 2), (QList<QAction *>{action(&window, "undoToolStripMenuItem"),
+                                                              action(&window, "redoToolStripMenuItem")}));
         for (const char *name : {"undoToolStripMenuItem", "redoToolStripMenuItem"})
             QVERIFY2(!action(&window, name)->isEnabled(), name);
         QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo");
         QCOMPARE(action(&window, "redoToolStripMenuItem")->text(), "Redo");
         QCOMPARE(action(&window, "undoToolStripMenuItem")->shortcuts(),
                  QKeySequence::keyBindings(QKeySequence::Undo));
-        QCOMPARE(action(&window, "redoToolStripMenuItem")->shortcuts(),
-                 QKeySequence::keyBindings(QKeySequence::Redo));
+        const QList<QKeySequence> redoKeys = action(&window, "redoToolStripMenuItem")->shortcuts();
+        QCOMPARE(redoKeys.first(), QKeySequence::keyBindings(QKeySequence::Redo).first());
+        for (const QKeySequence &key : {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")})
+            QVERIFY2(redoKeys.contains(key), qPrintable(key.toString()));
     }
 
     // `prepare` moves the selection or the current cell, which is no step;

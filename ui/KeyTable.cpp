@@ -1,0 +1,176 @@
+#include "KeyTable.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+namespace {
+
+// The menus and items by objectName, with their texts' mnemonics.
+constexpr std::pair<const char *, const char *> mnemonics[]{
+    {"fileToolStripMenuItem", "&File"},
+    {"newToolStripMenuItem", "&New"},
+    {"openToolStripMenuItem", "&Open"},
+    {"saveToolStripMenuItem", "&Save"},
+    {"generateDefaultToolStripMenuItem", "&Generate Default"},
+    {"exitToolStripMenuItem", "E&xit"},
+    {"editToolStripMenuItem", "&Edit"},
+    {"helpToolStripMenuItem", "&Help"},
+    {"aboutToolStripMenuItem", "&About"},
+};
+
+struct EntryItem {
+    const char *command; // the button or context menu item whose handler runs
+    const char *name;
+    const char *text;
+    const char *key;   // portable text; empty: none
+    const char *scope; // objectName; null: the whole window
+};
+
+// The PAC list's commands, then the grid's.
+const std::vector<std::vector<EntryItem>> entryItems{
+    {
+        {"toolStripButtonAdd", "addPacToolStripMenuItem", "&Add PAC", "Ins", "listBoxFiles"},
+        {"toolStripButtonRemove", "removePacToolStripMenuItem", "&Remove PAC", "Del", "listBoxFiles"},
+        {"toolStripButtonCreateFromPac", "createFromPacToolStripMenuItem", "&Create from PAC...", "",
+         nullptr},
+        {"moveUpToolStripMenuItem", "entryMoveUpToolStripMenuItem", "Move &Up", "Ctrl+Up", "listBoxFiles"},
+        {"moveDownToolStripMenuItem", "entryMoveDownToolStripMenuItem", "Move &Down", "Ctrl+Down",
+         "listBoxFiles"},
+    },
+    {
+        {"toolStripMenuItemAdd", "addSampleToolStripMenuItem", "Add &Sample", "Ins", "dataGridViewDetails"},
+        {"toolStripMenuItemRemove", "removeSampleToolStripMenuItem", "Re&move Sample", "Del",
+         "dataGridViewDetails"},
+        {"toolStripMenuItemSetID", "setNextIdToolStripMenuItem", "Set to &Next ID", "", nullptr},
+    },
+};
+
+bool matches(const QKeyEvent &key, const QKeySequence &sequence)
+{
+    return sequence.count() == 1 &&
+           sequence[0] == QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+}
+
+class KeyClaim : public QObject {
+public:
+    KeyClaim(QWidget *widget, KeyHandlers keys) : QObject(widget), keys_(std::move(keys))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        for (const auto &[sequence, handler] : keys_) {
+            if (!matches(*static_cast<QKeyEvent *>(event), sequence))
+                continue;
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();
+            else
+                handler();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    KeyHandlers keys_;
+};
+
+} // namespace
+
+void addMenuKeys(QMainWindow &window)
+{
+    for (const auto &[name, text] : mnemonics) {
+        if (auto *menu = window.findChild<QMenu *>(name))
+            menu->setTitle(text);
+        else if (auto *item = window.findChild<QAction *>(name))
+            item->setText(text);
+    }
+    auto *f10 = new QShortcut(Qt::Key_F10, &window);
+    QObject::connect(f10, &QShortcut::activated, &window, [&window] {
+        QMenuBar *bar = window.menuBar();
+        bar->setActiveAction(bar->actions().value(0));
+    });
+}
+
+void addRedoKeys(QAction *redo)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!keys.contains(key))
+            keys << key;
+    redo->setShortcuts(keys);
+}
+
+void addMenuCommands(QMenu *menu, const std::vector<MenuCommand> &commands)
+{
+    for (const MenuCommand &command : commands) {
+        QAction *item = menu->addAction(command.text);
+        item->setObjectName(command.name);
+        QObject::connect(item, &QAction::triggered, menu, command.run);
+        if (command.key.isEmpty())
+            continue;
+        item->setShortcut(command.key);
+        if (command.scope) {
+            item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            command.scope->addAction(item);
+        }
+    }
+}
+
+// The item's signal is passed on, not the item triggered: a context menu
+// item may have been left unavailable by the last right-click.
+void addEntryMenu(QMainWindow &window, QMenu *before)
+{
+    auto *entry = new QMenu("E&ntry", &window);
+    entry->setObjectName("entryToolStripMenuItem");
+    window.menuBar()->insertMenu(before->menuAction(), entry);
+    for (const std::vector<EntryItem> &group : entryItems) {
+        std::vector<MenuCommand> commands;
+        for (const EntryItem &item : group) {
+            QAction *command = window.findChild<QAction *>(item.command);
+            commands.push_back({item.name, item.text, QKeySequence(item.key),
+                                item.scope ? window.findChild<QWidget *>(item.scope) : nullptr,
+                                [command] { emit command->triggered(); }});
+        }
+        addMenuCommands(entry, commands);
+        if (&group != &entryItems.back())
+            entry->addSeparator();
+    }
+}
+
+void openMenuFromKeyboard(QAbstractItemView *view, QMenu *menu,
+                          std::function<void(const QMouseEvent &rightPress)> refresh)
+{
+    auto open = [view, menu, refresh] {
+        const QRect current = view->visualRect(view->currentIndex());
+        const QPoint where = current.isValid() ? current.center() : QPoint();
+        refresh(QMouseEvent(QEvent::MouseButtonPress, where, view->viewport()->mapToGlobal(where),
+                            Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+        menu->popup(view->viewport()->mapToGlobal(where));
+    };
+    claimKeys(view, {{Qt::Key_Menu, open}, {Qt::SHIFT | Qt::Key_F10, open}});
+}
+
+void claimKeys(QWidget *widget, KeyHandlers keys)
+{
+    new KeyClaim(widget, std::move(keys));
+}
+
+KeyHandlers triggering(std::initializer_list<QAction *> actions)
+{
+    KeyHandlers keys;
+    for (QAction *action : actions)
+        for (const QKeySequence &key : action->shortcuts())
+            keys.emplace_back(key, [action] { action->trigger(); });
+    return keys;
+}
