@@ -4,6 +4,7 @@
 #include "errorreport.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -25,8 +26,11 @@ void fitToText(QMessageBox &box)
     auto *layout = qobject_cast<QGridLayout *>(box.layout());
     if (!layout)
         return;
-    const int title =
-        box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160; // and the title bar's buttons
+    // The desktop titles a box without a title of its own with the program's
+    // name, beside the title bar's buttons.
+    const QString shownTitle =
+        box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+    const int title = box.fontMetrics().horizontalAdvance(shownTitle) + 160;
     const int text = layout->totalMinimumSize().width();
     layout->addItem(new QSpacerItem(std::max(title, text), 0), layout->rowCount(), 0, 1,
                     layout->columnCount());

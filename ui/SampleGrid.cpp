@@ -195,6 +195,8 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
         if (columns[size_t(column)].width)
             setColumnWidth(column, columns[size_t(column)].width);
     setColumnHidden(Offset, true);
+    // As tall as a line of text, not the header's taller default.
+    verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     buildFrozenColumn();
 }

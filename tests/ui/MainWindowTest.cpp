@@ -429,6 +429,49 @@ private slots:
         QCOMPARE(window.windowTitle(), "Sampledex Manager");
     }
 
+    // A long line stays whole, the box's title too, and the box carries the
+    // program's icon, also without an owner.
+    void messageBoxesFitTheirTextAndShowTheIcon_data()
+    {
+        QTest::addColumn<bool>("owned");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the window's own")
+            << true << "Value out of range. Sample ID takes whole numbers from 0 to 2147483647.";
+        QTest::newRow("the model's") << false << "Unknown option --fast";
+    }
+
+    void messageBoxesFitTheirTextAndShowTheIcon()
+    {
+        QFETCH(bool, owned);
+        QFETCH(QString, text);
+        SampledexDialog window;
+        int lines = 0;
+        bool titleFits = false;
+        bool withIcon = false;
+        ModalAnswer answer([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
+            const QLabel *label = box->findChild<QLabel *>("qt_msgbox_label");
+            lines = label->height() / label->fontMetrics().lineSpacing();
+            titleFits = box->width() > box->fontMetrics().horizontalAdvance("Sampledex Manager") + 100;
+            withIcon = !box->windowIcon().isNull();
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        if (owned) {
+            showErrorBox(&window, text);
+        } else {
+            installErrorMessageBox();
+            reportError(text.toStdString());
+            setErrorReporter(nullptr);
+        }
+        QVERIFY(answer.answered());
+        QCOMPARE(lines, 1);
+        QVERIFY(titleFits);
+        QVERIFY(withIcon);
+    }
+
     void errorsShowACriticalBoxWithoutOwnerOrTitle()
     {
         installErrorMessageBox();
