@@ -205,21 +205,25 @@ constexpr uint32_t distanceTo(uint32_t x, uint32_t entry)
     return x + window + 1 - entry;
 }
 
-// Positions inside a run of one byte value with 3 to 63 bytes of it left
-// from them (see MatchFinder::treeOf) are kept in trees of their own, one per
-// byte value and length left.
+// A position inside a run of one byte value with 3 to 63 bytes of it left is
+// in no tree; runs have trees of their own (see MatchFinder, "Runs").
 constexpr uint32_t shortRunEnd = 64;
+// The trees of runs, per byte value: one per run length from 3 to 63, and one
+// for runs of 64 bytes or more.
+constexpr uint32_t runTrees = shortRunEnd + 1;
 
 struct SearchTables {
-    uint32_t lastPair[1 << 16];          // per byte pair, the latest position with it (see latestEntry)
-    uint32_t root[1 << 16];              // per hash of three bytes, the latest position with it
-    uint32_t runRoot[256 * shortRunEnd]; // per byte value and run length left, the latest position with it
-    uint16_t link[2 * ring];             // per position modulo the ring, its lower and higher links
-    uint32_t nextSame[ring];             // the next position with the same 256 bytes
-    uint32_t farthestSame[ring];         // the farthest position in the window with the same 256 bytes
+    uint32_t lastPair[1 << 16];       // per byte pair, the latest position with it (see latestEntry)
+    uint32_t root[1 << 16];           // per hash of three bytes, the latest position with it
+    uint32_t runRoot[256 * runTrees]; // per byte value and run length, the latest run's node
+    uint32_t latestRun[256];          // per byte value, the latest run's node
+    uint32_t previousRun[ring];       // per run's node, the node of the run of its byte before it
+    uint16_t link[2 * ring];          // per position modulo the ring, its lower and higher links
+    uint32_t nextSame[ring];          // the next position with the same 256 bytes
+    uint32_t farthestSame[ring];      // the farthest position in the window with the same 256 bytes
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
 };
-static_assert(sizeof(SearchTables) == 800 * 1024);
+static_assert(sizeof(SearchTables) <= 868 * 1024);
 
 // The order of byte values in the trees: by their lowest differing bit (the
 // order of the values bit-reversed), so that values counting up (identifiers,
@@ -260,12 +264,8 @@ public:
     {
         const uint32_t pair = pairAt(x);
         const uint32_t pairDistance = latestWithPair(x, pair);
-        const Descent found = length_ - x >= 3 ? descend<true>(x, pair) : Descent{};
-        const uint32_t farthest = joinSame(x, found.sameDistance);
-        if (farthest != x)
-            return {exactAgreement(x, x - farthest), x - farthest};
         const uint32_t run = runFrom(x);
-        const Match best = run >= 3 ? bestInRun(x, run, found.below256) : found.below256;
+        const Match best = isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run);
         if (best.length != 0)
             return best;
         // No position agrees for 3 bytes, so the nearest with the pair agrees for exactly 2.
@@ -305,52 +305,42 @@ private:
         return std::min(to, end - (longestCopy - 1));
     }
 
-    // The winner at x, inside a run of one byte value `run` bytes long from x
-    // on (3 or more), given the best in x's tree. Below shortRunEnd, x's tree
-    // holds the positions with exactly as many bytes of the run left, which
-    // agree with x for the run and as far as the bytes after their runs agree
-    // with those after x's: the only ones that can agree further than x - 1,
-    // which agrees for x's run. At the first position of a run, when the tree
-    // has none in the window, the nearest position whose run is the longest
-    // shorter than x's wins, the latest in its tree.
-    Match bestInRun(uint32_t x, uint32_t run, Match inTree) const
+    // The search at x in its tree of three bytes, `run` bytes of x's byte
+    // from x on (256 standing for more).
+    Match searchTree(uint32_t x, uint32_t pair, uint32_t run)
     {
-        if (x > 0 && src_[x - 1] == src_[x]) {
-            if (run < shortRunEnd && inTree.length <= run)
-                return {run, 1};
-            return inTree;
-        }
-        if (inTree.length != 0)
-            return inTree;
-        for (uint32_t left = std::min(run, shortRunEnd) - 1; left >= 3; --left) {
-            const uint32_t distance = distanceTo(x, t_.runRoot[runTree(src_[x], left)]);
-            if (distance < window || (distance == window && left < passedOverAtWindow))
-                return {left, distance};
-        }
-        return {};
+        const Descent found = length_ - x >= 3 ? descend<true>(x, pair) : Descent{};
+        const uint32_t farthest = joinSame(x, found.sameDistance);
+        if (farthest != x)
+            return {exactAgreement(x, x - farthest), x - farthest};
+        if (run >= 3 && found.below256.length == 0 && !continuesRun(x))
+            return shorterRun(x, run);
+        return found.below256;
     }
 
-    static uint32_t runTree(uint8_t byte, uint32_t left) { return byte * shortRunEnd + left; }
+    // ---- Runs -------------------------------------------------------------
+    //
+    // A position x with r bytes of its byte value left (3 <= r < 64) agrees
+    // with a position q of an earlier run of that value for the shorter of
+    // their runs left, and when both have r left, for r and as far as the
+    // bytes after the two runs agree. So the positions that agree with x
+    // further than x - 1 (which agrees for r) are those r bytes before the
+    // end of an earlier run at least r long, all equally far back from x as
+    // the runs' ends are. Such positions are kept in no tree: each run of 3
+    // bytes or more has one node, at its third-last position, in the tree of
+    // its byte value and its length (64 standing for more), ordered by the
+    // bytes after the run; a search at x walks the path of the bytes after its
+    // run, without changing them, in each tree of runs at least r long. A run
+    // takes one walk where its positions would each take one.
 
-    // The tree x goes in, and how many bytes all positions in it agree with
-    // x for. A position whose three bytes are one value repeated, with 3 to
-    // 63 of it left, goes in the tree of that value and length left: it
-    // agrees with every other position of a run of that value for the
-    // shorter of their two runs, and further only with those of its own tree,
-    // so its tree is small, and the comparisons start after the run. Others
-    // go in the tree of the hash of their three bytes.
-    struct Tree {
-        uint32_t &root;
-        uint32_t shared;
-    };
+    static bool isShortRun(uint32_t run) { return run >= 3 && run < shortRunEnd; }
 
-    Tree treeOf(uint32_t x, uint32_t pair)
+    static uint32_t runTree(uint8_t byte, uint32_t length)
     {
-        const uint32_t run = runFrom(x);
-        if (run >= 3 && run < shortRunEnd)
-            return {t_.runRoot[runTree(src_[x], run)], run};
-        return {t_.root[tripleHash(x, pair)], 0};
+        return byte * runTrees + std::min(length, shortRunEnd);
     }
+
+    bool continuesRun(uint32_t x) const { return x > 0 && src_[x - 1] == src_[x]; }
 
     // How many bytes from x on are x's byte value (the end of the input
     // ending the run), up to 256. The run is measured once, from the first
@@ -370,6 +360,120 @@ private:
         return std::min(runEnd_ - x, longestCopy);
     }
 
+    // The search at x, `run` (3 to 63) bytes of x's byte from x on; inserts
+    // x's run when x is its node.
+    Match searchShortRun(uint32_t x, uint32_t run)
+    {
+        RunProbe probe;
+        for (uint32_t length = run; length <= shortRunEnd; ++length)
+            probeRuns(x, run, t_.runRoot[runTree(src_[x], length)], probe);
+        Match best = probe.best;
+        if (probe.reaches256) {
+            const uint32_t distance = farthestRunAgreeing256(x, run);
+            best = {exactAgreement(x, distance), distance};
+        } else if (continuesRun(x)) {
+            if (best.length <= run)
+                best = {run, 1};
+        } else if (best.length == 0) {
+            best = shorterRun(x, run);
+        }
+        insertShortRun(x, run);
+        return best;
+    }
+
+    // The third-last position of a run inserts the run's node; other
+    // positions with a short run left are in no tree.
+    void insertShortRun(uint32_t x, uint32_t run)
+    {
+        if (run != 3)
+            return;
+        const uint8_t byte = src_[x];
+        uint32_t start = x;
+        const uint32_t longest = x >= shortRunEnd - 3 ? x - (shortRunEnd - 3) : 0;
+        while (start > longest && src_[start - 1] == byte)
+            --start;
+        t_.previousRun[x % ring] = t_.latestRun[byte];
+        t_.latestRun[byte] = latestEntry(x);
+        descendInto<false>(t_.runRoot[runTree(byte, x + 3 - start)], x, 3);
+    }
+
+    // The best below 256 so far among the runs' positions, its length above
+    // its nearness (see walk), and whether one agrees for 256 or more.
+    struct RunProbe {
+        Match best;
+        bool reaches256 = false;
+    };
+
+    // Walks the path that the bytes after x's run (`run` bytes from x) take in
+    // one tree of runs, from the node `rootEntry` names, for the positions
+    // `run` bytes before the runs' ends: the tree's nodes agree with x's
+    // run's node for 3 bytes and as far as the bytes after the runs agree.
+    void probeRuns(uint32_t x, uint32_t run, uint32_t rootEntry, RunProbe &probe) const
+    {
+        const uint32_t node = x + run - 3;
+        // How far the bytes from the node need comparing: to 256 from x.
+        const uint32_t limit = std::min(longestCopy - run + 3, length_ - node);
+        uint32_t lowerAgreement = 3;
+        uint32_t higherAgreement = 3;
+        for (uint32_t distance = distanceTo(node, rootEntry); distance <= window;) {
+            const uint32_t n = compare(node, distance, std::min(lowerAgreement, higherAgreement), limit);
+            const uint32_t length = run + n - 3;
+            if (distance == window && length >= passedOverAtWindow)
+                return;
+            if (length >= longestCopy) {
+                probe.reaches256 = true;
+                return;
+            }
+            if (length > probe.best.length || (length == probe.best.length && distance < probe.best.distance))
+                probe.best = {length, distance};
+            if (n == limit) // to the end of the input: none further back agrees further
+                return;
+            const uint32_t q = node - distance;
+            const bool lower = sortsLower(src_[q + n], src_[q + n] ^ src_[node + n]);
+            const uint16_t *const links = t_.link + lowerLink(q);
+            (lower ? lowerAgreement : higherAgreement) = n;
+            distance = static_cast<uint16_t>(node - links[lower ? 1 : 0]);
+        }
+    }
+
+    // The farthest position within 8191 bytes that agrees with x for 256
+    // bytes or more, x having `run` bytes of its byte left: one `run` bytes
+    // before the end of an earlier run of that byte, which are listed from
+    // the latest back.
+    uint32_t farthestRunAgreeing256(uint32_t x, uint32_t run) const
+    {
+        uint32_t farthest = 0;
+        for (uint32_t entry = t_.latestRun[src_[x]];;) {
+            const uint32_t distance = distanceTo(x, entry) + run - 3;
+            if (distance >= window)
+                return farthest;
+            if (distance <= x && compare(x, distance, 0, longestCopy) == longestCopy)
+                farthest = distance;
+            entry = t_.previousRun[(x - (distance - run + 3)) % ring];
+        }
+    }
+
+    // The winner at the first position of a run (`run` bytes, 256 standing
+    // for more) when no position agrees for the whole run: the nearest whose
+    // run left is the longest shorter than x's. The latest run of each length
+    // has the nearest positions with each length left, up to its own.
+    Match shorterRun(uint32_t x, uint32_t run) const
+    {
+        uint32_t best = 0; // its length above its nearness, as in walk
+        for (uint32_t length = 3; length <= shortRunEnd; ++length) {
+            // The run's end is `ends` back; its position with k left, `ends` + k.
+            const uint32_t ends = distanceTo(x, t_.runRoot[runTree(src_[x], length)]) - 3;
+            if (ends >= window)
+                continue;
+            uint32_t left = std::min({length, shortRunEnd - 1, run - 1, window - ends});
+            if (ends + left == window && left >= passedOverAtWindow)
+                --left;
+            if (left >= 3)
+                best = std::max(best, left << 16 | (window - (ends + left)));
+        }
+        return best != 0 ? Match{best >> 16, window - (best & 0xFFFF)} : Match{};
+    }
+
     // Inside a repeat, the first position that x's tree walk meets may be the
     // one a period back, agreeing with it for 256 bytes or more (as the last
     // agreement measured at that distance shows): then x takes its place, and
@@ -378,8 +482,10 @@ private:
     {
         if (length_ - x < longestCopy)
             return false;
+        if (isShortRun(runFrom(x)))
+            return false;
         const uint32_t pair = pairAt(x);
-        uint32_t &root = treeOf(x, pair).root;
+        uint32_t &root = t_.root[tripleHash(x, pair)];
         const uint32_t period = distanceTo(x, root);
         const uint32_t end = t_.agreementEnd[period % window];
         if (period >= window || x >= end || end - x < longestCopy)
@@ -410,7 +516,11 @@ private:
     {
         const uint32_t pair = pairAt(x);
         latestWithPair(x, pair);
-        joinSame(x, length_ - x >= 3 ? descend<false>(x, pair).sameDistance : 0);
+        const uint32_t run = runFrom(x);
+        if (isShortRun(run))
+            insertShortRun(x, run);
+        else
+            joinSame(x, length_ - x >= 3 ? descend<false>(x, pair).sameDistance : 0);
     }
 
     // The bytes are read once per position: as far as the compiler knows,
@@ -440,11 +550,17 @@ private:
     // position agreeing that far.
     template <bool searching> Descent descend(uint32_t x, uint32_t pair)
     {
-        const Tree tree = treeOf(x, pair);
-        const uint32_t distance = distanceTo(x, tree.root);
-        tree.root = latestEntry(x);
+        return descendInto<searching>(t_.root[tripleHash(x, pair)], x, 0);
+    }
+
+    // The same in the tree whose latest position `root` holds, all of whose
+    // positions agree with x for `shared` bytes.
+    template <bool searching> Descent descendInto(uint32_t &root, uint32_t x, uint32_t shared)
+    {
+        const uint32_t distance = distanceTo(x, root);
+        root = latestEntry(x);
         if (distance < window)
-            return walk<searching>(x, distance, tree.shared);
+            return walk<searching>(x, distance, shared);
         // An empty tree, as in data that does not repeat, or one whose latest
         // position is the oldest in the window, which no later position
         // reaches: as in data repeated from exactly 8192 back.
