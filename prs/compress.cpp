@@ -260,11 +260,11 @@ public:
 
     // Inserts x (before the last byte), the next position in order, and
     // returns the stated winner among the positions before it.
-    Match search(uint32_t x)
+    [[gnu::always_inline]] Match search(uint32_t x)
     {
         const uint32_t pair = pairAt(x);
         const uint32_t pairDistance = latestWithPair(x, pair);
-        const uint32_t run = runFrom(x);
+        const uint32_t run = runFrom(x, pair);
         const Match best = isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run);
         if (best.length != 0)
             return best;
@@ -313,7 +313,7 @@ private:
         const uint32_t farthest = joinSame(x, found.sameDistance);
         if (farthest != x)
             return {exactAgreement(x, x - farthest), x - farthest};
-        if (run >= 3 && found.below256.length == 0 && !continuesRun(x))
+        if (run != 0 && found.below256.length == 0 && !continuesRun(x))
             return shorterRun(x, run);
         return found.below256;
     }
@@ -333,7 +333,7 @@ private:
     // run, without changing them, in each tree of runs at least r long. A run
     // takes one walk where its positions would each take one.
 
-    static bool isShortRun(uint32_t run) { return run >= 3 && run < shortRunEnd; }
+    static bool isShortRun(uint32_t run) { return run != 0 && run < shortRunEnd; }
 
     static uint32_t runTree(uint8_t byte, uint32_t length)
     {
@@ -343,11 +343,16 @@ private:
     bool continuesRun(uint32_t x) const { return x > 0 && src_[x - 1] == src_[x]; }
 
     // How many bytes from x on are x's byte value (the end of the input
-    // ending the run), up to 256. The run is measured once, from the first
-    // position asked about in it.
-    uint32_t runFrom(uint32_t x)
+    // ending the run), up to 256, when 3 or more; 0 when fewer. `pair` is x's
+    // byte pair. The run is measured once, from the first position asked
+    // about in it.
+    uint32_t runFrom(uint32_t x, uint32_t pair)
     {
-        if (x < runStart_ || x >= runEnd_) {
+        if (((pair ^ pair >> 8) & 0xFF) != 0)
+            return 0;
+        if (x - runStart_ >= runEnd_ - runStart_) {
+            if (length_ - x < 3 || src_[x + 2] != src_[x])
+                return 0;
             const uint64_t pattern = src_[x] * UINT64_C(0x0101010101010101);
             uint32_t end = x + 1;
             while (length_ - end >= 8 && load64(src_ + end) == pattern)
@@ -357,12 +362,14 @@ private:
             runStart_ = x;
             runEnd_ = end;
         }
-        return std::min(runEnd_ - x, longestCopy);
+        const uint32_t left = runEnd_ - x;
+        return left >= 3 ? std::min(left, longestCopy) : 0;
     }
 
     // The search at x, `run` (3 to 63) bytes of x's byte from x on; inserts
-    // x's run when x is its node.
-    Match searchShortRun(uint32_t x, uint32_t run)
+    // x's run when x is its node. Out of line, so that the search elsewhere
+    // stays small.
+    [[gnu::noinline]] Match searchShortRun(uint32_t x, uint32_t run)
     {
         RunProbe probe;
         for (uint32_t length = run; length <= shortRunEnd; ++length)
@@ -457,7 +464,7 @@ private:
     // for more) when no position agrees for the whole run: the nearest whose
     // run left is the longest shorter than x's. The latest run of each length
     // has the nearest positions with each length left, up to its own.
-    Match shorterRun(uint32_t x, uint32_t run) const
+    [[gnu::noinline]] Match shorterRun(uint32_t x, uint32_t run) const
     {
         uint32_t best = 0; // its length above its nearness, as in walk
         for (uint32_t length = 3; length <= shortRunEnd; ++length) {
@@ -482,9 +489,9 @@ private:
     {
         if (length_ - x < longestCopy)
             return false;
-        if (isShortRun(runFrom(x)))
-            return false;
         const uint32_t pair = pairAt(x);
+        if (isShortRun(runFrom(x, pair)))
+            return false;
         uint32_t &root = t_.root[tripleHash(x, pair)];
         const uint32_t period = distanceTo(x, root);
         const uint32_t end = t_.agreementEnd[period % window];
@@ -516,7 +523,7 @@ private:
     {
         const uint32_t pair = pairAt(x);
         latestWithPair(x, pair);
-        const uint32_t run = runFrom(x);
+        const uint32_t run = runFrom(x, pair);
         if (isShortRun(run))
             insertShortRun(x, run);
         else
