@@ -278,14 +278,18 @@ public:
     {
         uint32_t x = from;
         while (x < to) {
-            const uint32_t runEnd = longRunFrom(x, to);
-            if (runEnd > x) {
+            const uint32_t pair = pairAt(x);
+            const uint32_t run = runFrom(x, pair);
+            if (isShortRun(run)) {
+                latestWithPair(x, pair);
+                insertShortRun(x, run);
+                ++x;
+            } else if (const uint32_t runEnd = longRunFrom(x, to, pair); runEnd > x) {
                 insertRun(x, runEnd);
                 x = runEnd;
-            } else if (!replaceRepeated(x)) {
-                insert(x);
-                ++x;
             } else {
+                if (!replaceRepeated(x, pair))
+                    insertInTree(x, pair);
                 ++x;
             }
         }
@@ -297,10 +301,10 @@ private:
     // 256 bytes past x, they agree that far, and x takes x - 1's place in the
     // tree and after it among the positions with the same 256 bytes. Returns
     // the end of the positions from x (at most `to`) that do so, or x.
-    uint32_t longRunFrom(uint32_t x, uint32_t to) const
+    uint32_t longRunFrom(uint32_t x, uint32_t to, uint32_t pair) const
     {
         const uint32_t end = t_.agreementEnd[1]; // of the last run measured
-        if (x >= end || end - x < longestCopy || t_.root[tripleHash(x, pairAt(x))] != latestEntry(x - 1))
+        if (x >= end || end - x < longestCopy || t_.root[tripleHash(x, pair)] != latestEntry(x - 1))
             return x;
         return std::min(to, end - (longestCopy - 1));
     }
@@ -485,12 +489,9 @@ private:
     // one a period back, agreeing with it for 256 bytes or more (as the last
     // agreement measured at that distance shows): then x takes its place, and
     // the walk is spared. Returns whether it did.
-    bool replaceRepeated(uint32_t x)
+    bool replaceRepeated(uint32_t x, uint32_t pair)
     {
         if (length_ - x < longestCopy)
-            return false;
-        const uint32_t pair = pairAt(x);
-        if (isShortRun(runFrom(x, pair)))
             return false;
         uint32_t &root = t_.root[tripleHash(x, pair)];
         const uint32_t period = distanceTo(x, root);
@@ -518,16 +519,12 @@ private:
         t_.farthestSame[last % ring] = farthestSameFrom(t_.farthestSame[(from - 1) % ring], last);
     }
 
-    // Inserts x without a search, as a position inside a copy.
-    void insert(uint32_t x)
+    // Inserts x, whose byte pair is `pair`, in its tree of three bytes
+    // without a search, as a position inside a copy.
+    void insertInTree(uint32_t x, uint32_t pair)
     {
-        const uint32_t pair = pairAt(x);
         latestWithPair(x, pair);
-        const uint32_t run = runFrom(x, pair);
-        if (isShortRun(run))
-            insertShortRun(x, run);
-        else
-            joinSame(x, length_ - x >= 3 ? descend<false>(x, pair).sameDistance : 0);
+        joinSame(x, length_ - x >= 3 ? descend<false>(x, pair).sameDistance : 0);
     }
 
     // The bytes are read once per position: as far as the compiler knows,
