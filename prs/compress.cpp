@@ -54,8 +54,14 @@
 //    one byte, or a repeat whose previous period is the first position its
 //    walk would meet, the walk's outcome is known (the new position takes
 //    the older one's place), and is applied without walking.
+//  - Short runs. A position with 3 to 63 bytes of its byte value left is in
+//    no tree: which positions agree with it, and how far, follows from the
+//    runs before it (see "Runs" below), each of which has one node in a tree
+//    of runs. Descriptors are mostly such runs of zero bytes.
+//  - Exactly 8192 back. A tree whose latest position is that far back holds
+//    no other in the window, so it is not walked.
 //
-// The search tables take 736 KiB, whatever the input's length.
+// The search tables take 866 KiB, whatever the input's length.
 #include "format.h"
 #include "prs.h"
 #include "prsbuffer.h"
@@ -223,7 +229,7 @@ struct SearchTables {
     uint32_t farthestSame[ring];      // the farthest position in the window with the same 256 bytes
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
 };
-static_assert(sizeof(SearchTables) <= 868 * 1024);
+static_assert(sizeof(SearchTables) == 866 * 1024);
 
 // The order of byte values in the trees: by their lowest differing bit (the
 // order of the values bit-reversed), so that values counting up (identifiers,
