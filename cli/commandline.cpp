@@ -31,7 +31,7 @@ Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, c
                          ExitCode (*run)(const Options &), void (*addOptions)(CLI::App &, Options &))
 {
     auto options = std::make_shared<Options>();
-    CLI::App *app = parent.add_subcommand(name, help);
+    CLI::App *app = parent.add_subcommand(name, help)->group("Commands");
     addOptions(*app, *options);
     app->footer(std::string("Example:\n  ") + example + "\n\n" + exitStatus +
                 "\n-q, -f and -V work here as before the command.");
@@ -183,7 +183,7 @@ void addPrsOptions(CLI::App &command, PrsOptions &options)
 // The raw codec, one level down: "sampledex prs compress IN OUT".
 std::vector<Subcommand> addPrsSubcommands(CLI::App &app)
 {
-    CLI::App *prs = app.add_subcommand("prs", "The PRS codec on any file");
+    CLI::App *prs = app.add_subcommand("prs", "The PRS codec on any file")->group("Commands");
     prs->require_subcommand(1);
     prs->footer(std::string("Example:\n  sampledex prs decompress blob.prs - | xxd | less\n\n") + exitStatus);
     return {addSubcommand(*prs, "compress", "Compress IN into OUT",
@@ -453,10 +453,14 @@ void printUsageError(const std::string &text, const std::string &helpPath)
 }
 
 // Help without the parser's words for types and relations: each option with
-// its value's name, arguments under "Arguments".
+// its value's name, arguments under "Arguments", commands as "COMMAND".
 class HelpFormatter : public CLI::Formatter {
 public:
-    HelpFormatter() { column_width(26); }
+    HelpFormatter()
+    {
+        column_width(26);
+        label("SUBCOMMAND", "COMMAND");
+    }
 
     std::string make_option_opts(const CLI::Option *option) const override
     {

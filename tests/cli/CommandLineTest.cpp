@@ -260,7 +260,8 @@ TEST(CommandLineTest, EachHelpShowsAnExampleAndTheExitStatus)
         std::istringstream lines(run.out);
         for (std::string line; std::getline(lines, line);)
             EXPECT_LE(line.size(), 80u) << line;
-        for (const char *jargon : {"REQUIRED", "TEXT", "UINT", "INT", "Excludes", "Needs", "Positionals"})
+        for (const char *jargon : {"REQUIRED", "TEXT", "UINT", "INT", "Excludes", "Needs", "Positionals",
+                                   "SUBCOMMAND", "Subcommands"})
             EXPECT_EQ(run.out.find(jargon), std::string::npos) << jargon << " in\n" << run.out;
     }
 }

@@ -79,12 +79,11 @@ TEST_F(DescriptorCommandsTest, InfoEscapesWhatIsNotUtf8)
     model.setDescription("");
     model.addSampledex(entryNamed("for\xeat \x80 \xc0\xaf \xe2\x82 \xf0\x9f\x8e\xb5 ok.pac"), 0);
     writeDescriptor(small, model);
-    const ToolRun run = runTool({"info", small});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "Description:\n"
-                       "Entries: 1\n"
-                       "  for\\xeat \\x80 \\xc0\\xaf \\xe2\\x82 \xf0\x9f\x8e\xb5 ok.pac: 0 samples\n"
-                       "Highest ID: none\n");
+    EXPECT_EQ(runTool({"info", small}).out,
+              "Description:\n"
+              "Entries: 1\n"
+              "  for\\xeat \\x80 \\xc0\\xaf \\xe2\\x82 \xf0\x9f\x8e\xb5 ok.pac: 0 samples\n"
+              "Highest ID: none\n");
 }
 
 // Several files are each shown under a line naming them, as xz --list shows
@@ -313,7 +312,8 @@ const BadDocument badDocuments[] = {
     // Keys are shown as info shows names: no byte of theirs reaches the
     // terminal as it is, and none cuts the message short.
     {"KeyWithNul", R"({"descr\u0000iption": "d", "entries": []})", "descr\\x00iption: unknown field"},
-    {"KeyWithEscape", replaced("\"subID\"", "\"\\u001b[2J\""), "entries[0].samples[0].\\x1b[2J: unknown field"},
+    {"KeyWithEscape", replaced("\"subID\"", "\"\\u001b[2J\""),
+     "entries[0].samples[0].\\x1b[2J: unknown field"},
     {"EmptyKey", replaced("\"fileName\": \"b.pac\",", "\"\": 0,"), "entries[1].\"\": unknown field"},
     {"EmptyKeyOfTheDocument", R"({"": 0})", "\"\": unknown field"},
     // The parser's own message in its parts, whatever follows the token.

@@ -145,4 +145,20 @@ TEST_F(ImportPacCommandTest, QuietTellsNothing)
     EXPECT_EQ(namesIn(descriptor), (std::vector<std::string>{"first.pac", "known.pac", "new.pac"}));
 }
 
+// The archives README gives to try import-pac with import as it shows: new
+// names where --at says, a listed one updated where it stands.
+TEST(ImportPacExamplesTest, TheShippedArchivesImportAsTheReadmeShows)
+{
+    const TempDir dir;
+    const std::string sound = dir.file("sound.bin");
+    const std::string river = SAMPLEDEX_EXAMPLES "/river.pac", wind = SAMPLEDEX_EXAMPLES "/wind.pac";
+    ASSERT_EQ(runTool({"default", sound}).exitCode, 0);
+    const ToolRun added = runTool({"import-pac", sound, river, wind, "--at", "0"});
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, "river.pac: added at 0, 3 samples\nwind.pac: added at 1, 2 samples\n");
+    const ToolRun updated = runTool({"import-pac", sound, river, "--at", "20"});
+    EXPECT_EQ(updated.exitCode, 0) << updated.err;
+    EXPECT_EQ(updated.out, "river.pac: updated at 0, 3 samples\n");
+}
+
 } // namespace

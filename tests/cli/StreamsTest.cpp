@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #endif
@@ -18,6 +21,34 @@
 // Standard input and output, named pipes, /dev/stdin and process
 // substitution: the streams of a shell pipeline.
 namespace {
+
+#ifndef _WIN32
+// What can be read from a descriptor without waiting (it is non-blocking).
+std::string readAvailable(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, std::size_t(got));
+    return text;
+}
+
+// What a bash script printed that runs the tool as "$0", with `file` as "$1"
+// (a failure of the script fails the test); nothing when there is no bash.
+std::optional<std::string> bashOutput(const std::string &script, const std::string &file)
+{
+    if (std::system("bash -c true") != 0)
+        return std::nullopt;
+    const std::string command = "bash -c '" + script + "' " + SAMPLEDEX_TOOL + " " + file;
+    FILE *pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    for (int c; pipe && (c = std::fgetc(pipe)) != EOF;)
+        out += static_cast<char>(c);
+    EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << script;
+    return out;
+}
+#endif
 
 class StreamsTest : public ::testing::Test {
 protected:
@@ -83,17 +114,10 @@ TEST_F(StreamsTest, AProcessSubstitutionIsRead)
 #ifdef _WIN32
     GTEST_SKIP() << "process substitution is a POSIX shell's";
 #else
-    if (std::system("bash -c true") != 0)
+    const std::optional<std::string> out = bashOutput("\"$0\" info <(cat \"$1\")", packed);
+    if (!out)
         GTEST_SKIP() << "no bash to substitute a process";
-    const std::string command =
-        std::string("bash -c '\"$0\" info <(cat \"$1\")' ") + SAMPLEDEX_TOOL + " " + packed;
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    for (int c; (c = std::fgetc(pipe)) != EOF;)
-        out += static_cast<char>(c);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(out, summary);
+    EXPECT_EQ(*out, summary);
 #endif
 }
 
@@ -146,14 +170,7 @@ struct PseudoTerminal {
     bool ready() const { return screen >= 0; }
 
     // Everything written to the screen until now.
-    std::string shown() const
-    {
-        std::string text;
-        char chunk[4096];
-        for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;)
-            text.append(chunk, std::size_t(got));
-        return text;
-    }
+    std::string shown() const { return readAvailable(terminal); }
 
     int terminal = -1;
     int screen = -1;
@@ -226,34 +243,51 @@ TEST_F(StreamsTest, AnOutputThatIsNoFileIsWrittenThrough)
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
-    const auto drained = [&ends] {
-        std::string text;
-        char chunk[4096];
-        for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
-            text.append(chunk, std::size_t(got));
-        return text;
-    };
     const std::string builtIn = runTool({"default", "-", "--prs"}).out;
     for (const std::string device : {"/dev/stdout", "/dev/fd/1", "/dev/null"}) {
         const ToolRun run = runTool({"default", device, "--prs"}, RunSetup().writingTo(ends[1]));
         EXPECT_EQ(run.exitCode, 0) << device << run.err;
-        EXPECT_EQ(drained(), device == "/dev/null" ? "" : builtIn) << device;
+        EXPECT_EQ(readAvailable(ends[0]), device == "/dev/null" ? "" : builtIn) << device;
     }
     close(ends[0]);
     close(ends[1]);
     EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 
-    if (std::system("bash -c true") != 0)
+    const std::optional<std::string> counted = bashOutput("\"$0\" convert \"$1\" >(wc -c) && wait", small);
+    if (!counted)
         GTEST_SKIP() << "no bash to substitute a process";
-    const std::string command =
-        std::string("bash -c '\"$0\" convert \"$1\" >(wc -c) && wait' ") + SAMPLEDEX_TOOL + " " + small;
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string counted;
-    for (int c; (c = std::fgetc(pipe)) != EOF;)
-        counted += static_cast<char>(c);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(std::stoul(counted), readBytes(small).size());
+    EXPECT_EQ(std::stoul(*counted), readBytes(small).size());
+#endif
+}
+
+// An output that cannot take the bytes says why, in its own words: a device
+// that is full, a socket that is no file to open.
+TEST_F(StreamsTest, ARefusedOutputGivesItsTrueReason)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev/full and sockets in folders are POSIX";
+#else
+    const std::string socketPath = dir.file("socket");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    const struct {
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"/dev/full", "sampledex: /dev/full: cannot write: No space left on device\n"},
+        {socketPath,
+         "sampledex: " + socketPath + ": cannot create: neither a file, a pipe nor a character device\n"},
+    };
+    for (const auto &refused : cases) {
+        const ToolRun run = runTool({"convert", small, refused.out});
+        EXPECT_EQ(run.exitCode, 1) << refused.out;
+        EXPECT_EQ(run.err, refused.err);
+    }
+    close(listener);
+    EXPECT_EQ(std::filesystem::status(socketPath).type(), std::filesystem::file_type::socket);
 #endif
 }
 
