@@ -481,6 +481,9 @@ int runCommandLine(int argc, char **argv)
 {
     CLI::App app{"Reads, writes and converts sample descriptor files, plain or PRS-compressed.", "sampledex"};
     app.formatter(std::make_shared<HelpFormatter>());
+    // "/path" is a file on every system, not an option as the parser's
+    // Windows default would have it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("-V,--version", std::string("sampledex ") + SAMPLEDEX_VERSION, "Show the version");
     app.set_help_flag("-h,--help", "Show this help");
     app.add_flag_callback(
