@@ -92,6 +92,22 @@ public:
         setUncutText(static_cast<QLineEdit *>(editor), index.data(Qt::EditRole).toString(),
                      columns[size_t(index.column())].typingLimit);
     }
+
+    // While the keyboard is in the grid its current cell is framed, so it
+    // stands out of the selected row; the frozen column's view belongs to the
+    // grid it lies over.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        const QWidget *grid = qobject_cast<const SampleGrid *>(view) ? view : view->parentWidget();
+        if (index != view->currentIndex() || !grid->hasFocus())
+            return;
+        painter->save();
+        painter->setPen(QPen(option.palette.color(QPalette::HighlightedText), 2));
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
 };
 
 // Row header whose numbers are painted by its owner, counted from 0.
@@ -306,6 +322,19 @@ void SampleGrid::restorePlace(const Place &place)
     updateGeometries();
     verticalScrollBar()->setValue(place.down);
     horizontalScrollBar()->setValue(place.across);
+}
+
+// The frozen column shows the current cell's frame by the grid's focus.
+void SampleGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    frozenSampleID_->viewport()->update();
+}
+
+void SampleGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableWidget::focusOutEvent(event);
+    frozenSampleID_->viewport()->update();
 }
 
 void SampleGrid::paintEvent(QPaintEvent *event)

@@ -255,6 +255,29 @@ private slots:
         QCOMPARE(f.grid()->currentRow(), 5);
     }
 
+    // The current cell stands out of its selected row while the keyboard is
+    // in the grid, in the frozen Sample ID column too.
+    void theCurrentCellShowsWhileTheGridHasFocus_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("Sample ID") << 0;
+        QTest::newRow("Category") << 1;
+    }
+
+    void theCurrentCellShowsWhileTheGridHasFocus()
+    {
+        QFETCH(int, column);
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(3, column);
+        const QRect cell = f.grid()->visualItemRect(f.grid()->currentItem());
+        const QRect shown(f.grid()->viewport()->mapTo(&f.window, cell.topLeft()), cell.size());
+        const QImage focused = f.window.grab(shown).toImage();
+        child<QListWidget>(&f.window, "listBoxFiles")->setFocus();
+        QVERIFY(focused != f.window.grab(shown).toImage());
+        QCOMPARE(f.grid()->selectionModel()->selectedRows().first().row(), 3); // the row stays selected
+    }
+
     void redoTakesCtrlYAndCtrlShiftZ_data()
     {
         QTest::addColumn<QKeyCombination>("key");
