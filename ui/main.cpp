@@ -1,3 +1,4 @@
+#include "EndOnSignals.h"
 #include "ErrorMessageBox.h"
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     }
     fileio::removeTemporariesOnSignals();
     QApplication application(argc, argv);
+    endCleanlyOnSignals();
     nameApplication();
     installErrorMessageBox();
     SampledexDialog window;

@@ -3,8 +3,11 @@
 #include "UiTestSupport.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 // The editor keeps no settings between runs: using every file dialog writes
 // nothing under the user's home or XDG folders. The class runs in a process
@@ -49,6 +52,30 @@ private slots:
              it.hasNext();)
             written << it.next();
         QCOMPARE(written, QStringList());
+    }
+
+    // Ended by a signal, the editor still removes the folder of the dialogs'
+    // settings it keeps in the temporary folder, and ends by that signal.
+    void aTerminatedEditorLeavesNothingInTheTemporaryFolder()
+    {
+        QTemporaryDir temporary;
+        QTemporaryDir runtime; // private, as the toolkit asks
+        QProcess editor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary.path());
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        editor.setProcessEnvironment(environment);
+        editor.start(SAMPLEDEX_MANAGER, {});
+        QVERIFY(editor.waitForStarted());
+        const QDir folder(temporary.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                                 20000);
+        QTest::qWait(200); // the window is made and shown
+        ::kill(pid_t(editor.processId()), SIGTERM);
+        QVERIFY(editor.waitForFinished(20000));
+        QCOMPARE(editor.exitStatus(), QProcess::CrashExit); // ended by the signal
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
 private:
