@@ -62,8 +62,10 @@ bool copyRows(const SampleGrid &grid)
     return true;
 }
 
-std::optional<QString> pasteRows(SampleGrid &grid, sampledex &model, uint32_t entry)
+std::optional<QString> pasteRows(SampleGrid &grid, sampledex &model, int entry)
 {
+    if (entry < 0)
+        return QString("Error adding sample detail. No PAC file selected.");
     const std::vector<int> shown = shownColumns(grid);
     const auto current = std::find(shown.begin(), shown.end(), grid.currentColumn());
     const size_t firstShown = current == shown.end() ? 0 : size_t(current - shown.begin());
@@ -78,10 +80,10 @@ std::optional<QString> pasteRows(SampleGrid &grid, sampledex &model, uint32_t en
             return *message;
         const sampleDetails &sample = std::get<sampleDetails>(checked);
         if (appended) {
-            model.addSampleDetail(entry, uint32_t(row), sample);
+            model.addSampleDetail(uint32_t(entry), uint32_t(row), sample);
             grid.insertRow(row);
         } else {
-            model.setSampleDetail(entry, uint32_t(row), sample);
+            model.setSampleDetail(uint32_t(entry), uint32_t(row), sample);
         }
         grid.setRow(row, sample);
         ++row;

@@ -278,7 +278,7 @@ void SampledexDialog::addClipboardCommands()
             toolStripMenuItemRemove_Click();
     };
     auto paste = [this, grid] {
-        if (const auto refused = pasteRows(*grid, *descriptor_, uint32_t(selectedIndex())))
+        if (const auto refused = pasteRows(*grid, *descriptor_, selectedIndex()))
             showMessage(*refused);
     };
     addMenuCommands(

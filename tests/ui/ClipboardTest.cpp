@@ -82,6 +82,19 @@ private slots:
         QCOMPARE(f.grid()->rowCount(), 3);
     }
 
+    void pasteWithoutASelectedEntryChangesNothing()
+    {
+        ClipboardFixture f;
+        child<QListWidget>(&f.window, "listBoxFiles")->clearSelection(); // the grid keeps its rows
+        QGuiApplication::clipboard()->setText("4\t4\t4\t1\t4\t4\n");
+        QString shown;
+        ModalAnswer answer(pressOk(&shown));
+        f.press(QKeySequence::Paste);
+        QCOMPARE(shown, "Error adding sample detail. No PAC file selected.");
+        QCOMPARE(f.grid()->rowCount(), 3);
+        QCOMPARE(f.stored(), storedAtStart);
+    }
+
     void pasteStoresEachRowAsACommitWould_data()
     {
         QTest::addColumn<int>("row"); // -1: no current cell
