@@ -70,6 +70,7 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -218,18 +219,22 @@ constexpr uint32_t shortRunEnd = 64;
 // for runs of 64 bytes or more.
 constexpr uint32_t runTrees = shortRunEnd + 1;
 
+// The tables up to `previousRun` start cleared; the others are only read
+// where they were written for the position they name, so they start as they
+// are (clearing them would cost a small input more than its search).
 struct SearchTables {
     uint32_t lastPair[1 << 16];       // per byte pair, the latest position with it (see latestEntry)
     uint32_t root[1 << 16];           // per hash of three bytes, the latest position with it
     uint32_t runRoot[256 * runTrees]; // per byte value and run length, the latest run's node
     uint32_t latestRun[256];          // per byte value, the latest run's node
-    uint32_t previousRun[ring];       // per run's node, the node of the run of its byte before it
-    uint16_t link[2 * ring];          // per position modulo the ring, its lower and higher links
-    uint32_t nextSame[ring];          // the next position with the same 256 bytes
-    uint32_t farthestSame[ring];      // the farthest position in the window with the same 256 bytes
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
+    uint32_t previousRun[ring];    // per run's node, the node of the run of its byte before it
+    uint16_t link[2 * ring];       // per position modulo the ring, its lower and higher links
+    uint32_t nextSame[ring];       // the next position with the same 256 bytes
+    uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
 };
 static_assert(sizeof(SearchTables) == 866 * 1024);
+constexpr size_t clearedTables = offsetof(SearchTables, previousRun);
 
 // The order of byte values in the trees: by their lowest differing bit (the
 // order of the values bit-reversed), so that values counting up (identifiers,
@@ -920,9 +925,10 @@ extern "C" int32_t prs_compress(const uint8_t *src, uint8_t **dst, uint32_t src_
     if (src_len <= 3)
         return prs_archive(src, dst, src_len);
     errno = 0;
-    Owned<SearchTables> tables(static_cast<SearchTables *>(std::calloc(1, sizeof(SearchTables))));
+    Owned<SearchTables> tables(static_cast<SearchTables *>(std::malloc(sizeof(SearchTables))));
     if (!tables)
         return allocationError();
+    std::memset(tables.get(), 0, clearedTables);
     Owned<uint8_t> buffer = allocateOutput(src_len);
     if (!buffer)
         return allocationError();
