@@ -19,19 +19,6 @@ namespace {
 // counts the first bytes, the last ones, and any control byte holding the
 // end marker or a copy that may reach before the first byte.
 
-// The token a control byte leaves unfinished, by its bits so far in reading
-// order: none, 0, 00, 000 or 001 (a short copy missing its length bits, or
-// the last of them). Its kind is the number of bits, and one more for 001.
-constexpr uint32_t unfinishedKinds = 5;
-constexpr uint32_t unfinishedBits(uint32_t kind)
-{
-    return kind == 4 ? 4 : 0;
-}
-constexpr uint32_t unfinishedCount(uint32_t kind)
-{
-    return kind == 4 ? 3 : kind;
-}
-
 // What the tokens a control byte finishes add up to. No long copy's word
 // starts past the eighth data byte, but for length bytes before it.
 struct ControlStep {

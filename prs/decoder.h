@@ -32,6 +32,20 @@ inline int32_t systemError(int fallback)
     return -(errno != 0 ? errno : fallback);
 }
 
+// The token a control byte leaves unfinished, by its bits so far in reading
+// order: none, 0, 00, 000 or 001 (a short copy missing its length bits, or
+// the last of them). Its kind is the number of bits, and one more for 001.
+// The fast loop and the count take a control byte at a time, after it.
+inline constexpr uint32_t unfinishedKinds = 5;
+constexpr uint32_t unfinishedBits(uint32_t kind)
+{
+    return kind == 4 ? 4 : 0;
+}
+constexpr uint32_t unfinishedCount(uint32_t kind)
+{
+    return kind == 4 ? 3 : kind;
+}
+
 // Moves `size` bytes through a register-sized temporary: the load completes
 // before the store, so the two stretches may overlap.
 template <size_t size> void move(uint8_t *out, const uint8_t *from)
@@ -149,22 +163,17 @@ public:
         return 0;
     }
 
-    // Decodes tokens while the input holds enough bytes for any token and
-    // the sink room enough for any token's bytes, checking only what the
-    // stream decides: a copy reaching before the first byte. Stops with 0
-    // near either end (the token-by-token loop takes over), 1 at the end
-    // marker, or -104.
+    // Decodes a control byte at a time while the input holds enough bytes
+    // for any control byte's tokens and the sink room enough for their
+    // bytes, checking only what the stream decides: a copy reaching before
+    // the first byte. Stops with 0 near either end (the token-by-token loop
+    // takes over), 1 at the end marker, or -104.
     template <class Sink> int32_t decodeWhileRoomy(Sink &out);
 
 private:
-    // decodeWhileRoomy's loop, with room for a token at its start: stops
-    // with 0 near either end.
+    // decodeWhileRoomy's loop, with room for a control byte at its start:
+    // stops with 0 near either end.
     template <class Sink> int32_t decodeRoomy(Sink &sink);
-
-    // The bytes a token can take from the input: two control bytes (a short
-    // copy's bits may straddle them) and three data bytes, or a control byte
-    // and eight literals.
-    static constexpr uint32_t widestToken = 16;
 
     const uint8_t *src_;
     uint32_t length_;

@@ -8,16 +8,15 @@
 #include "decoder.h"
 #include "prsbuffer.h"
 
+#include <array>
 #include <cstdlib>
 #include <type_traits>
 
 namespace prs::decoder {
 namespace {
 
-// The most bytes that copyBackInWideSteps writes past a copy, and the most a
-// token appends with them.
+// The most bytes that copyBackInWideSteps writes past a copy.
 constexpr uint32_t widestStep = 16;
-constexpr uint32_t longestToken = longestCopy + widestStep;
 
 // ---- Compressed bytes from a file ---------------------------------------
 
@@ -80,6 +79,89 @@ private:
     uint32_t position_ = 0;
     ControlByte control_;
 };
+
+// ---- The fast loop's table ----------------------------------------------
+//
+// The fast loop decodes a control byte at a time: a table built at compile
+// time, looked up by the byte and the token the byte before left unfinished,
+// lists the tokens whose last bit is in it (their data follow it in order),
+// so no bit is taken one at a time.
+
+// The copies a control byte finishes, each with the literals before it, and
+// the literals after the last one. A copy's code holds the literals before it
+// in its low four bits and, above them, a short copy's length or longCopy.
+constexpr uint8_t longCopy = 0x80;
+
+struct ControlPlan {
+    uint8_t copies;
+    uint8_t trailing;   // the literals after the last copy
+    uint8_t unfinished; // the kind of token left for the next control byte
+    uint8_t codes[5];
+};
+
+// The tokens that `count` control bits (least significant first) finish
+// after the bits of an unfinished token of kind `kind`.
+constexpr ControlPlan planOf(uint32_t kind, uint32_t bits, uint32_t count)
+{
+    ControlPlan plan{};
+    bits = unfinishedBits(kind) | bits << unfinishedCount(kind);
+    count += unfinishedCount(kind);
+    auto take = [&](uint32_t taken, uint32_t copy) {
+        bits >>= taken;
+        count -= taken;
+        plan.codes[plan.copies++] = static_cast<uint8_t>(plan.trailing | copy);
+        plan.trailing = 0;
+    };
+    while (count > 0) {
+        if (bits & 1) {
+            ++plan.trailing;
+            bits >>= 1;
+            --count;
+        } else if (count < 2) {
+            break;
+        } else if (bits & 2) {
+            take(2, longCopy);
+        } else if (count < 4) {
+            break;
+        } else {
+            take(4, (2 + (bits >> 2 & 1) * 2 + (bits >> 3 & 1)) << 4);
+        }
+    }
+    plan.unfinished = static_cast<uint8_t>(count + (bits >> 2 & 1));
+    return plan;
+}
+
+constexpr auto controlPlans = [] {
+    std::array<ControlPlan, unfinishedKinds * 256> plans{};
+    for (uint32_t kind = 0; kind < unfinishedKinds; ++kind)
+        for (uint32_t byte = 0; byte < 256; ++byte)
+            plans[kind * 256 + byte] = planOf(kind, byte, 8);
+    return plans;
+}();
+
+// The most input bytes a control byte and its tokens read (literals are
+// moved 8 bytes at a time), and the most bytes they append (with what the
+// wide moves write past them).
+constexpr uint32_t planReach = [] {
+    uint32_t most = 0;
+    for (const ControlPlan &plan : controlPlans) {
+        uint32_t read = 1 + plan.trailing;
+        for (uint32_t i = 0; i < plan.copies; ++i)
+            read += (plan.codes[i] & 15) + (plan.codes[i] >= longCopy ? 3 : 1);
+        most = std::max(most, read);
+    }
+    return most + 8;
+}();
+constexpr uint32_t planOutput = [] {
+    uint32_t most = 0;
+    for (const ControlPlan &plan : controlPlans) {
+        uint32_t appended = plan.trailing;
+        for (uint32_t i = 0; i < plan.copies; ++i)
+            appended += (plan.codes[i] & 15) + (plan.codes[i] >= longCopy ? longestCopy : plan.codes[i] >> 4);
+        most = std::max(most, appended);
+    }
+    return most + widestStep;
+}();
 
 // ---- The growing buffer ------------------------------------------------
 
@@ -152,7 +234,6 @@ struct Grown {
 // to.
 class GrowingSink {
 public:
-    static constexpr bool stores = true;
     static constexpr uint32_t firstGuess = 256 * 1024;
 
     int32_t allocate(uint32_t compressedLength, uint32_t most)
@@ -201,7 +282,7 @@ public:
         if (!guessed_) {
             guessed_ = true;
             const uint32_t guess = guessFor(rest);
-            if (guess >= capacity_ + longestToken && growTo(guess) == 0)
+            if (guess >= capacity_ + planOutput && growTo(guess) == 0)
                 return 0;
         }
         counted_ = true;
@@ -247,15 +328,14 @@ private:
 
 // The state lives in locals meanwhile: the stores of decoded bytes might
 // otherwise alias it, and force it through memory at every byte.
-// Where the room runs short, the sink is asked for more before the next token
-// (a growing buffer then grows to its guess or its counted size, not by
-// doubling for the token at hand).
+// Where the room runs short, the sink is asked for more first (a growing
+// buffer then grows to its guess or its counted size, not by doubling for the
+// byte at hand).
 template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
 {
     int32_t status = 0;
-    while (status == 0 && length_ - position_ >= widestToken) {
-        if (!sink.roomFor(longestToken) &&
-            ((status = sink.makeRoom(*this)) != 0 || !sink.roomFor(longestToken)))
+    while (status == 0 && length_ - position_ >= planReach) {
+        if (!sink.roomFor(planOutput) && ((status = sink.makeRoom(*this)) != 0 || !sink.roomFor(planOutput)))
             break;
         status = decodeRoomy(sink);
     }
@@ -265,74 +345,61 @@ template <class Sink> int32_t MemorySource::decodeWhileRoomy(Sink &sink)
 template <class Sink> int32_t MemorySource::decodeRoomy(Sink &sink)
 {
     const uint8_t *in = src_ + position_;
-    const uint8_t *const lastRoomy = src_ + (length_ - widestToken);
-    uint32_t flag = control_.bits();
-    uint32_t unread = control_.unread();
-    uint8_t *const out = Sink::stores ? sink.at() - sink.produced() : nullptr; // the first byte's place
+    const uint8_t *const lastRoomy = src_ + (length_ - planReach);
+    uint8_t *const out = sink.at() - sink.produced(); // the first byte's place
     const uint32_t start = sink.produced();
-    const uint32_t roomy = start + (sink.room() - longestToken); // the most produced here
+    const uint32_t roomy = start + (sink.room() - planOutput); // the most produced here
     uint32_t produced = start;
-    auto bit = [&] {
-        if (unread == 0) {
-            flag = *in++;
-            unread = 8;
-        }
-        const uint32_t taken = flag & 1;
-        flag >>= 1;
-        --unread;
-        return taken;
-    };
+    // The rest of the control byte being read, then whole ones.
+    const ControlPlan rest = planOf(0, control_.bits(), control_.unread());
+    const ControlPlan *plan = &rest;
     int32_t status = 0;
-    while (in <= lastRoomy && produced <= roomy) {
-        if (unread == 0) {
-            if (*in == 0xFF) { // eight literals, as in data that does not repeat
-                if constexpr (Sink::stores)
-                    Sink::putLiterals(out + produced, in + 1, 8);
-                in += 9;
-                produced += 8;
-                continue;
+    for (;;) {
+        for (const uint8_t *code = plan->codes, *last = code + plan->copies; code != last; ++code) {
+            const uint32_t literals = *code & 15;
+            Sink::putLiterals(out + produced, in, literals);
+            in += literals;
+            produced += literals;
+            uint32_t length;
+            uint32_t distance;
+            if (*code < longCopy) {
+                length = *code >> 4;
+                distance = farthestShortCopy - *in++;
+            } else {
+                const uint32_t word = in[0] | in[1] << 8;
+                in += 2;
+                if (word == 0) {
+                    status = 1;
+                    break;
+                }
+                distance = window - (word >> 3);
+                length = word & 7 ? (word & 7) + 2 : *in++ + 1u;
             }
-            flag = *in++;
-            unread = 8;
-        }
-        if (flag & 1) { // literals: this one and those whose bits follow in the byte
-            const auto count = static_cast<uint32_t>(std::countr_one(flag));
-            flag >>= count;
-            unread -= count;
-            if constexpr (Sink::stores)
-                Sink::putLiterals(out + produced, in, count);
-            in += count;
-            produced += count;
-            continue;
-        }
-        flag >>= 1; // a copy's 0 bit
-        --unread;
-        uint32_t length;
-        uint32_t distance;
-        if (bit() == 0) {
-            const uint32_t high = bit();
-            length = 2 + 2 * high + bit();
-            distance = 256 - *in++;
-        } else {
-            const uint32_t word = in[0] | in[1] << 8;
-            in += 2;
-            if (word == 0) {
-                status = 1;
+            if (distance > produced) {
+                status = PRS_BAD_STREAM;
                 break;
             }
-            distance = window - (word >> 3);
-            length = word & 7 ? (word & 7) + 2 : *in++ + 1u;
-        }
-        if (distance > produced) {
-            status = PRS_BAD_STREAM;
-            break;
-        }
-        if constexpr (Sink::stores)
             Sink::putCopy(out + produced, distance, length);
-        produced += length;
+            produced += length;
+        }
+        if (status != 0)
+            break;
+        Sink::putLiterals(out + produced, in, plan->trailing);
+        in += plan->trailing;
+        produced += plan->trailing;
+        uint32_t unfinished = plan->unfinished;
+        while (unfinished == 0 && *in == 0xFF && in <= lastRoomy && produced <= roomy) {
+            // eight literals, as in data that does not repeat
+            Sink::putLiterals(out + produced, in + 1, 8);
+            in += 9;
+            produced += 8;
+        }
+        if (in > lastRoomy || produced > roomy)
+            break;
+        plan = &controlPlans[unfinished * 256 + *in++];
     }
     position_ = static_cast<uint32_t>(in - src_);
-    control_.restore(flag, unread);
+    control_.restore(unfinishedBits(plan->unfinished), unfinishedCount(plan->unfinished));
     sink.advance(produced - start);
     return status;
 }
