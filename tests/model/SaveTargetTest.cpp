@@ -381,6 +381,35 @@ INSTANTIATE_TEST_SUITE_P(SaveTarget, SavingKeepsOwnerAndMode,
                                          OwnerCase{"SetGroupId", false, 02755}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A member of a file's group who may write it but not give files away keeps
+// the group: the new file becomes the user's own, in the file's group.
+TEST(SaveTarget, AMemberOfTheGroupKeepsItsGroup)
+{
+    const group *shared = getgrnam("users");
+    if (geteuid() != 0 || !nobody() || !shared || shared->gr_gid == nobody()->pw_gid)
+        GTEST_SKIP() << "needs root and a group the unprivileged user is not in";
+    const gid_t sharedGroup = shared->gr_gid;
+    const TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string path = dir.file("shared.bin");
+    writeBytes(path, oldBytes);
+    ASSERT_EQ(chown(path.c_str(), 0, sharedGroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+
+    const auto saved = inChild([&] {
+        if (!becomeNobody({sharedGroup}))
+            return std::string("cannot become nobody in the group");
+        const std::vector<std::string> messages = saveEmpty(path);
+        return messages.empty() ? std::string("saved") : messages.front();
+    });
+    EXPECT_EQ(saved, "saved");
+    const struct stat after = statusOf(path);
+    EXPECT_EQ(after.st_uid, nobody()->pw_uid);
+    EXPECT_EQ(after.st_gid, sharedGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(readBytes(path).size(), 80u);
+}
+
 TEST(SaveTarget, NewFileGetsTheModeOfAnyNewFile)
 {
     const TempDir dir;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <csignal>
 #include <grp.h>
@@ -62,11 +63,12 @@ inline const passwd *nobody()
     return getpwnam("nobody");
 }
 
-// Makes the calling process (a child) run as the unprivileged user; false
-// when it cannot, as when the tests do not run as root.
-inline bool becomeNobody()
+// Makes the calling process (a child) run as the unprivileged user, a member
+// of `groups` besides its own; false when it cannot, as when the tests do not
+// run as root.
+inline bool becomeNobody(const std::vector<gid_t> &groups = {})
 {
     const passwd *user = nobody();
-    return user && geteuid() == 0 && setgroups(0, nullptr) == 0 && setgid(user->pw_gid) == 0 &&
-           setuid(user->pw_uid) == 0;
+    return user && geteuid() == 0 && setgroups(groups.size(), groups.data()) == 0 &&
+           setgid(user->pw_gid) == 0 && setuid(user->pw_uid) == 0;
 }
