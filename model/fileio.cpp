@@ -22,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The failure with the system's reason for the error just seen, when it gave
-// one.
-FileResult systemFailure(FileFailure failure)
-{
-    const int error = errno;
-    return {failure, error ? std::strerror(error) : ""};
-}
-
 // How many symbolic links a path may pass through before it counts as a
 // loop, as the system counts them: a path through this many still names
 // its file, one through more does not.
@@ -121,6 +113,11 @@ FileResult allocate(std::vector<uint8_t> &bytes, size_t size)
 }
 
 } // namespace
+
+FileResult systemFailure(FileFailure failure, int error)
+{
+    return {failure, error ? std::strerror(error) : ""};
+}
 
 FileResult openForReading(const char *path, File &file)
 {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -18,11 +17,6 @@
 
 namespace fileio {
 namespace {
-
-FileResult systemFailure(FileFailure failure, int error = errno)
-{
-    return {failure, std::strerror(error)};
-}
 
 // Why a file of this type is no plain file, or nothing.
 FileResult checkPlain(const struct stat &status, FileFailure failure)

@@ -14,11 +14,6 @@
 namespace fileio {
 namespace {
 
-FileResult systemFailure(FileFailure failure, int error = errno)
-{
-    return {failure, std::strerror(error)};
-}
-
 // The C library's error for a system error, so that a failure reads the same
 // here as on POSIX ("No such file or directory", "Permission denied"); 0 for
 // the errors it has no name for.

@@ -19,6 +19,8 @@ struct sampleDetails {
     uint32_t offset = 0; // byte offset of the sample in its PAC archive
     uint32_t startLoop = 0;
     uint32_t endLoop = 0;
+
+    bool operator==(const sampleDetails &) const = default;
 };
 static_assert(sizeof(sampleDetails) == 20, "a sample entry is 20 bytes without gaps");
 
@@ -27,6 +29,9 @@ static_assert(sizeof(sampleDetails) == 20, "a sample entry is 20 bytes without g
 struct sampleDescription {
     char fileName[32] = {};
     std::vector<sampleDetails> details;
+
+    // Byte for byte, the whole name field included, as a save writes them.
+    bool operator==(const sampleDescription &) const = default;
 };
 
 // The in-memory descriptor: a description and an ordered list of PAC entries.
@@ -101,6 +106,10 @@ public:
     // Hands the bytes a save would write to `sink`, such as one writing to a
     // pipe, and gives what it gives.
     FileResult writeImage(const std::function<FileResult(std::span<const uint8_t>)> &sink, bool compressed);
+
+    // For a program's main(): a save that a signal the program can catch
+    // ends first removes its temporary file (fileio::removeTemporariesOnSignals).
+    static void removeTemporariesOnSignals();
 
     // Brings the entry named `filename` in line with the PAC archive at
     // `fullFilename`, or inserts a new entry at index. Returns 1 when an entry

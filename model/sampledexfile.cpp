@@ -173,6 +173,11 @@ FileResult sampledex::writeImage(const std::function<FileResult(std::span<const 
     return sink(stream ? stream->bytes() : std::span<const uint8_t>(image));
 }
 
+void sampledex::removeTemporariesOnSignals()
+{
+    fileio::removeTemporariesOnSignals();
+}
+
 uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
 {
     std::optional<uint32_t> parsedLength;

@@ -1,22 +1,9 @@
 #include "UndoCommands.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-bool sameSample(const sampleDetails &a, const sampleDetails &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Byte for byte, the whole name field included, as a save would write them.
-bool sameEntry(const sampleDescription &a, const sampleDescription &b)
-{
-    return std::memcmp(a.fileName, b.fileName, sizeof a.fileName) == 0 &&
-           std::equal(a.details.begin(), a.details.end(), b.details.begin(), b.details.end(), sameSample);
-}
 
 // Runs the function while `depth` counts it, also when it leaves early.
 class DepthGuard {
@@ -66,10 +53,10 @@ void UndoHistory::runAndPush(const QString &text, const std::function<void()> &c
     std::vector<sampleDescription> &old = before.entries;
     const size_t shorter = std::min(old.size(), now.size());
     size_t start = 0;
-    while (start < shorter && sameEntry(old[start], now[start]))
+    while (start < shorter && old[start] == now[start])
         ++start;
     size_t end = 0;
-    while (end < shorter - start && sameEntry(old[old.size() - 1 - end], now[now.size() - 1 - end]))
+    while (end < shorter - start && old[old.size() - 1 - end] == now[now.size() - 1 - end])
         ++end;
     if (start == old.size() && start == now.size() && before.description == after.description &&
         before.view.title == after.view.title)

@@ -3,7 +3,7 @@
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
 #include "SampledexDialog.h"
-#include "fileio.h"
+#include "sampledex.h"
 
 #include <QApplication>
 
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         std::fputs(text->toLocal8Bit().constData(), stdout);
         return 0;
     }
-    fileio::removeTemporariesOnSignals();
+    sampledex::removeTemporariesOnSignals();
     QApplication application(argc, argv);
     endCleanlyOnSignals();
     nameApplication();

@@ -1,8 +1,8 @@
 // Reading and writing a large descriptor image in memory, against memcpy of
 // the same bytes in the same run; and the peak memory of loading a file, an
 // honest one and one crafted to make the model as large as a load allows.
+#include "ImageBytes.h"
 #include "LargeDescriptor.h"
-#include "bytecursor.h"
 #include "descriptorimage.h"
 
 #include <benchmark/benchmark.h>
@@ -114,14 +114,12 @@ std::vector<uint8_t> sharedRecordImage()
 {
     constexpr uint32_t count = 500'000, samples = 100'000;
     constexpr uint32_t record = (descriptorimage::headerSize + 4 * count) / 32 * 32 + 32;
-    std::vector<uint8_t> image(
-        record + descriptorimage::recordHeaderSize + samples * descriptorimage::sampleEntrySize, 0);
-    std::memcpy(image.data(), "SDEX", 4);
-    bytecursor::putU32(&image[4], count);
+    Bytes image;
+    image.text("SDEX", 4).u32(count).zeros(descriptorimage::descriptionField);
     for (uint32_t i = 0; i < count; ++i)
-        bytecursor::putU32(&image[descriptorimage::headerSize + 4 * size_t(i)], record);
-    bytecursor::putU32(&image[record], samples);
-    return image;
+        image.u32(record);
+    image.padTo(record).u32(samples).zeros(descriptorimage::nameField);
+    return image.zeros(size_t(samples) * descriptorimage::sampleEntrySize).data;
 }
 
 // Loads the file again and again, and reports the most the load held at once

@@ -3,27 +3,15 @@
 // bytes and 1 MiB, however its records are shared; what loads saves to an
 // image that loads back to the same descriptor.
 #include "FuzzCheck.h"
-#include "ModelFixtures.h"
 #include "descriptorimage.h"
 #include "errorreport.h"
-
-#include <algorithm>
-#include <cstring>
+#include "sampledex.h"
 
 namespace {
 
 bool sameDescriptor(const sampledex &a, const sampledex &b)
 {
-    if (a.descriptionText() != b.descriptionText() || a.entries().size() != b.entries().size())
-        return false;
-    for (size_t i = 0; i < a.entries().size(); ++i) {
-        const auto &x = a.entries()[i];
-        const auto &y = b.entries()[i];
-        if (std::memcmp(x.fileName, y.fileName, sizeof x.fileName) != 0 ||
-            !std::equal(x.details.begin(), x.details.end(), y.details.begin(), y.details.end()))
-            return false;
-    }
-    return true;
+    return a.descriptionText() == b.descriptionText() && a.entries() == b.entries();
 }
 
 // The entries as the model holds them, each with its samples.

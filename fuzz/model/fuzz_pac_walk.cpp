@@ -1,7 +1,7 @@
 // The PAC walk over any archive ends, and gives ascending 32-byte aligned item
 // starts inside the archive, the first being 0.
 #include "FuzzCheck.h"
-#include "bytecursor.h"
+#include "ImageFields.h"
 #include "pacarchive.h"
 
 #include <algorithm>
@@ -11,12 +11,12 @@ namespace {
 
 std::vector<uint32_t> walk(std::span<const uint8_t> archive, bool stopAtEmptyItem)
 {
-    return pacarchive::itemOffsets(
-        archive.size(), stopAtEmptyItem, [archive](uint64_t position) -> std::optional<uint32_t> {
-            if (position + pacarchive::headerSize > archive.size())
-                return std::nullopt;
-            return bytecursor::loadU32(archive.data() + position + pacarchive::lengthField);
-        });
+    return pacarchive::itemOffsets(archive.size(), stopAtEmptyItem,
+                                   [archive](uint64_t position) -> std::optional<uint32_t> {
+                                       if (position + pacarchive::headerSize > archive.size())
+                                           return std::nullopt;
+                                       return u32At(archive, position + pacarchive::lengthField);
+                                   });
 }
 
 void check(const std::vector<uint32_t> &offsets, size_t size)

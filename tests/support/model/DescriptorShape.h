@@ -10,7 +10,7 @@
 // Below them, the shapes that files take as users keep them (a file never
 // stores offsets), each built to about a given image size.
 
-#include "bytecursor.h"
+#include "ImageFields.h"
 #include "defaultimage.h"
 #include "descriptorimage.h"
 #include "sampledex.h"
@@ -200,12 +200,11 @@ inline sampledex &builtInWithOffsets()
         descriptorimage::read(image, read);
         constexpr uint32_t offsetField = 8;
         for (uint32_t e = 0; e < static_cast<uint32_t>(read.getPacCount()); ++e) {
-            const uint8_t *record =
-                image.data() + bytecursor::loadU32(image.data() + descriptorimage::headerSize + 4 * e);
-            const uint8_t *samples = record + descriptorimage::recordHeaderSize;
+            const size_t samples =
+                u32At(image, descriptorimage::headerSize + 4 * e) + descriptorimage::recordHeaderSize;
             for (uint32_t s = 0; s < static_cast<uint32_t>(read.getSampleDetailCount(e)); ++s)
                 read.getSampleDetail(e, s)->offset =
-                    bytecursor::loadU32(samples + s * descriptorimage::sampleEntrySize + offsetField);
+                    u32At(image, samples + s * descriptorimage::sampleEntrySize + offsetField);
         }
         return read;
     }();

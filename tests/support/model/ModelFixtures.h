@@ -31,8 +31,3 @@ inline std::vector<std::string> namesOf(const sampledex &model)
         names.emplace_back(entry.fileName);
     return names;
 }
-
-inline bool operator==(const sampleDetails &a, const sampleDetails &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}

@@ -8,10 +8,20 @@
 #include "fileio.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+namespace fileio {
+
+// The failure with the system's reason for `error`, the last error by
+// default; without a reason when the system gave none (0, as after a read
+// that stopped at the end of the file).
+FileResult systemFailure(FileFailure failure, int error = errno);
+
+} // namespace fileio
 
 namespace fileio::platform {
 
