@@ -340,6 +340,53 @@ TEST(MatchesReference, DescriptorShapes)
     expectSameAsReference(shape::builtInRepeatedImage(2 * size), "the built-in image repeated");
 }
 
+// Runs of one byte value of every length to past the short ones, which
+// are in no tree, between bytes after them that repeat and that do not, and
+// the whole repeated from near 256 and near 8192 back, so that agreements
+// reaching past the runs decide, and reach 256.
+TEST(MatchesReference, RunsOfEveryLength)
+{
+    std::mt19937 generator(4);
+    Bytes input;
+    for (int round = 0; round < 4; ++round)
+        for (uint32_t length = 1; length <= 70; ++length) {
+            input.resize(input.size() + length, round % 2 == 0 ? 0 : 0x41);
+            input.push_back(static_cast<uint8_t>(1 + generator() % 3));
+            input.push_back(static_cast<uint8_t>(1 + generator() % 3));
+        }
+    for (const size_t back : {255u, 257u, 8190u, 8192u, 8193u})
+        for (size_t count = 0; count < 3000; ++count)
+            input.push_back(input[input.size() - back]);
+    expectSameAsReference(input, "runs of every length");
+}
+
+// A run of zero bytes whose twin, with as many of the same bytes after it,
+// is exactly 8192 back: agreeing for 9 bytes it is copied, from 10 on passed
+// over, as any candidate at that distance.
+TEST(MatchesReference, RunWithItsTwinAtTheWindow)
+{
+    for (const uint32_t agreement : {9u, 10u, 11u}) {
+        std::mt19937 generator(agreement);
+        const auto filler = [&](Bytes &bytes, size_t count) {
+            while (count-- != 0)
+                bytes.push_back(static_cast<uint8_t>(0x80 + generator() % 128));
+        };
+        const auto twin = [&](Bytes &bytes, uint8_t last) {
+            bytes.resize(bytes.size() + 5, 0);
+            for (uint8_t byte = 1; byte <= agreement - 5; ++byte)
+                bytes.push_back(byte);
+            bytes.push_back(last);
+        };
+        Bytes input;
+        filler(input, 100);
+        twin(input, 'X');
+        filler(input, 100 + 8192 - input.size());
+        twin(input, 'Y');
+        filler(input, 50);
+        expectSameAsReference(input, "agreeing for " + std::to_string(agreement));
+    }
+}
+
 // Random inputs of every kind the search meets: small alphabets, text-like
 // words, copies of earlier stretches near the window's edge, runs.
 Bytes randomInput(std::mt19937 &generator)
