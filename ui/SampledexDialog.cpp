@@ -242,9 +242,9 @@ void SampledexDialog::buildEditMenu()
     editToolStripMenuItem_->setObjectName("editToolStripMenuItem");
     menuBar()->insertMenu(helpToolStripMenuItem_->menuAction(), editToolStripMenuItem_);
     QUndoStack &steps = history_->stack();
-    undoToolStripMenuItem_ = steps.createUndoAction(editToolStripMenuItem_, "Undo");
+    undoToolStripMenuItem_ = steps.createUndoAction(editToolStripMenuItem_, "&Undo");
     undoToolStripMenuItem_->setObjectName("undoToolStripMenuItem");
-    redoToolStripMenuItem_ = steps.createRedoAction(editToolStripMenuItem_, "Redo");
+    redoToolStripMenuItem_ = steps.createRedoAction(editToolStripMenuItem_, "&Redo");
     redoToolStripMenuItem_->setObjectName("redoToolStripMenuItem");
     editToolStripMenuItem_->addActions({undoToolStripMenuItem_, redoToolStripMenuItem_});
     editToolStripMenuItem_->addSeparator();

@@ -66,7 +66,7 @@ private slots:
         f.grid()->setCurrentCell(0, 2);
         f.press(QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), "41\t3\t4\t1\t10\t20\n");
-        QCOMPARE(f.undo()->text(), "Undo Add PAC"); // copying is no step
+        QCOMPARE(shownText(f.undo()), "Undo Add PAC"); // copying is no step
     }
 
     void cutCopiesAndRemovesTheRowInOneStep()
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), "7\t1\t1\t0\t0\t0\n");
         QCOMPARE(f.stored(), (QStringList{"41 3 4 2 10 20", "8 2 0 1 5 6"}));
         QCOMPARE(f.grid()->rowCount(), 2);
-        QCOMPARE(f.undo()->text(), "Undo Cut");
+        QCOMPARE(shownText(f.undo()), "Undo Cut");
         f.undo()->trigger();
         QCOMPARE(f.grid()->rowCount(), 3);
     }
@@ -144,9 +144,9 @@ private slots:
         for (int r = 0; r < int(after.size()); ++r) // the grid shows what is stored
             QCOMPARE(f.grid()->item(r, 0)->text(), after[r].section(' ', 0, 0));
         if (after == storedAtStart) {
-            QCOMPARE(f.undo()->text(), "Undo Add PAC"); // no step
+            QCOMPARE(shownText(f.undo()), "Undo Add PAC"); // no step
         } else {
-            QCOMPARE(f.undo()->text(), "Undo Paste"); // the whole paste
+            QCOMPARE(shownText(f.undo()), "Undo Paste"); // the whole paste
             f.undo()->trigger();
             QCOMPARE(f.stored(), storedAtStart);
         }

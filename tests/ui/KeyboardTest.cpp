@@ -204,7 +204,7 @@ private slots:
         f.grid()->setCurrentCell(2, 1);
         (in == "list" ? static_cast<QWidget *>(list) : f.grid())->setFocus();
         QTest::keyClick(f.focused(), key.key(), key.keyboardModifiers());
-        QCOMPARE(action(&f.window, "undoToolStripMenuItem")->text(), step);
+        QCOMPARE(shownText(action(&f.window, "undoToolStripMenuItem")), step);
     }
 
     void insertInTheListOpensTheNameBox()
@@ -314,11 +314,11 @@ private slots:
         QCOMPARE(editor->text(), stored);
         QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(editor->text(), "77");
-        QCOMPARE(action(&f.window, "undoToolStripMenuItem")->text(), "Undo Generate Default");
+        QCOMPARE(shownText(action(&f.window, "undoToolStripMenuItem")), "Undo Generate Default");
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(!cellEditor(f.grid()));
         QCOMPARE(f.grid()->currentItem()->text(), stored);
-        QCOMPARE(action(&f.window, "undoToolStripMenuItem")->text(), "Undo Generate Default");
+        QCOMPARE(shownText(action(&f.window, "undoToolStripMenuItem")), "Undo Generate Default");
     }
 };
 

@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac"}));
         QCOMPARE(selectedRow(window), 0);
         QCOMPARE(descriptionBox(window), "Cave and boss sounds");
-        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Open");
+        QCOMPARE(shownText(action(&window, "undoToolStripMenuItem")), "Undo Open");
         action(&window, "undoToolStripMenuItem")->trigger();
         QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
     }
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(selectedRow(window), 1);
         QCOMPARE(gridRows(window), 3);
         QCOMPARE(errors.messages, std::vector<std::string>());
-        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Create from PAC");
+        QCOMPARE(shownText(action(&window, "undoToolStripMenuItem")), "Undo Create from PAC");
         action(&window, "undoToolStripMenuItem")->trigger();
         QCOMPARE(window.model().getPacCount(), 26);
     }
@@ -293,7 +293,7 @@ private slots:
         QVERIFY2(!waiting.seen(), "nothing waited to read the pipe");
         QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
         QCOMPARE(window.model().getPacCount(), 26);
-        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo Generate Default");
+        QCOMPARE(shownText(action(&window, "undoToolStripMenuItem")), "Undo Generate Default");
     }
 
     void dragsWithoutOneLocalFileAreRefused_data()

@@ -143,6 +143,12 @@ inline QAction *action(QObject *window, const char *name)
     return child<QAction>(window, name);
 }
 
+// An item's text as the menu shows it, without the mnemonic's marker.
+inline QString shownText(const QAction *item)
+{
+    return QString(item->text()).remove('&');
+}
+
 // Adds a PAC entry the way the user does: Add PAC, type the name, Return.
 inline void addPac(SampledexDialog &window, const QString &name)
 {

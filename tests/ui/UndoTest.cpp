@@ -109,8 +109,8 @@ private slots:
                                                               action(&window, "redoToolStripMenuItem")}));
         for (const char *name : {"undoToolStripMenuItem", "redoToolStripMenuItem"})
             QVERIFY2(!action(&window, name)->isEnabled(), name);
-        QCOMPARE(action(&window, "undoToolStripMenuItem")->text(), "Undo");
-        QCOMPARE(action(&window, "redoToolStripMenuItem")->text(), "Redo");
+        QCOMPARE(shownText(action(&window, "undoToolStripMenuItem")), "Undo");
+        QCOMPARE(shownText(action(&window, "redoToolStripMenuItem")), "Redo");
         QCOMPARE(action(&window, "undoToolStripMenuItem")->shortcuts(),
                  QKeySequence::keyBindings(QKeySequence::Undo));
         const QList<QKeySequence> redoKeys = action(&window, "redoToolStripMenuItem")->shortcuts();
@@ -174,12 +174,12 @@ private slots:
         const QByteArray bytesAfter = f.modelBytes();
         const QStringList viewsAfter = f.views();
         QVERIFY(bytesAfter != bytesBefore);
-        QCOMPARE(f.undo()->text(), undoText);
+        QCOMPARE(shownText(f.undo()), undoText);
 
         f.undo()->trigger();
         QCOMPARE(f.views(), viewsBefore);
         QVERIFY(f.modelBytes() == bytesBefore);
-        QCOMPARE(f.redo()->text(), "Redo" + undoText.mid(4));
+        QCOMPARE(shownText(f.redo()), "Redo" + undoText.mid(4));
 
         f.redo()->trigger();
         QCOMPARE(f.views(), viewsAfter);
@@ -201,7 +201,7 @@ private slots:
         const QStringList descriptions{"Cave and boss sounds one", "Cave and boss sounds one",
                                        "Cave and boss sounds", "Cave and boss sounds"};
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            QCOMPARE(f.undo()->text(), steps[i]);
+            QCOMPARE(shownText(f.undo()), steps[i]);
             f.undo()->trigger();
             QCOMPARE(descriptionBox(f.window), descriptions[i]);
             QCOMPARE(f.window.model().getDescription(), descriptions[i].toStdString());
@@ -222,7 +222,7 @@ private slots:
         const QKeySequence undoKey = QKeySequence::keyBindings(QKeySequence::Undo).first();
         QTest::keySequence(box, undoKey);
         QCOMPARE(descriptionBox(f.window), "Cave and boss sounds");
-        QCOMPARE(f.undo()->text(), "Undo Create from PAC");
+        QCOMPARE(shownText(f.undo()), "Undo Create from PAC");
         // The window's step leaves the typing where it was: the box keeps focus.
         QCOMPARE(f.window.focusWidget(), box);
         QTest::keySequence(box, QKeySequence::keyBindings(QKeySequence::Redo).first());
@@ -253,7 +253,7 @@ private slots:
 
         QCOMPARE(f.errors.messages, std::vector<std::string>{"Error loading file: Unable to load PAC file"});
         QVERIFY(f.modelBytes() == bytes);
-        QCOMPARE(f.undo()->text(), "Undo Create from PAC");
+        QCOMPARE(shownText(f.undo()), "Undo Create from PAC");
         f.undo()->trigger();
         QVERIFY(!f.undo()->isEnabled());
     }
@@ -268,7 +268,7 @@ private slots:
         open(f.window, f.file("copy.bin"), BIN);
         QVERIFY(f.modelBytes() == bytes);
         QCOMPARE(f.window.windowTitle(), "Sampledex Manager - copy.bin : 26 files");
-        QCOMPARE(f.undo()->text(), "Undo Open");
+        QCOMPARE(shownText(f.undo()), "Undo Open");
         f.undo()->trigger();
         QCOMPARE(f.window.windowTitle(), "Sampledex Manager - Default : 26 files");
     }
@@ -299,7 +299,7 @@ private slots:
         for (size_t i = 0; i < changes.size(); ++i)
             f.undo()->trigger();
         QVERIFY(f.modelBytes() == start);
-        QCOMPARE(f.undo()->text(), "Undo Create from PAC");
+        QCOMPARE(shownText(f.undo()), "Undo Create from PAC");
         for (size_t i = 0; i < changes.size(); ++i)
             f.redo()->trigger();
         QVERIFY(f.modelBytes() == end);
