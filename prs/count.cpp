@@ -2,8 +2,6 @@
 // the token-by-token loop where a whole control byte cannot be trusted.
 #include "decoder.h"
 
-#include <array>
-
 namespace prs::decoder {
 namespace {
 
@@ -33,39 +31,22 @@ struct ControlStep {
 constexpr ControlStep describe(uint32_t kind, uint32_t bits, uint32_t count)
 {
     ControlStep step{};
-    bits = unfinishedBits(kind) | bits << unfinishedCount(kind);
-    count += unfinishedCount(kind);
-    auto take = [&](uint32_t taken, uint32_t produced, uint32_t data) {
-        bits >>= taken;
-        count -= taken;
+    auto add = [&](uint32_t produced, uint32_t data) {
         step.produced = static_cast<uint8_t>(step.produced + produced);
         step.data = static_cast<uint8_t>(step.data + data);
     };
-    while (count > 0) {
-        if (bits & 1) {
-            take(1, 1, 1);
-        } else if (count < 2) {
-            break;
-        } else if (bits & 2) {
+    step.unfinished = static_cast<uint8_t>(walkControlBits(
+        kind, bits, count, [&] { add(1, 1); },
+        [&] {
             step.words |= uint64_t{0xFF} << 8 * step.data;
-            take(2, 2, 2);
-        } else if (count < 4) {
-            break;
-        } else {
-            take(4, 2 + (bits >> 2 & 1) * 2 + (bits >> 3 & 1), 1);
-        }
-    }
-    step.unfinished = static_cast<uint8_t>(count + (bits >> 2 & 1));
+            add(2, 2);
+        },
+        [&](uint32_t length) { add(length, 1); }));
     return step;
 }
 
-constexpr auto controlSteps = [] {
-    std::array<ControlStep, unfinishedKinds * 256> steps{};
-    for (uint32_t kind = 0; kind < unfinishedKinds; ++kind)
-        for (uint32_t byte = 0; byte < 256; ++byte)
-            steps[kind * 256 + byte] = describe(kind, byte, 8);
-    return steps;
-}();
+constexpr auto controlSteps =
+    controlTable<ControlStep>([](uint32_t kind, uint32_t byte) { return describe(kind, byte, 8); });
 
 // The data bytes countQuickly reads: eight at once, and a length byte up to
 // two bytes after them.

@@ -11,6 +11,7 @@
 #include "prs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -44,6 +45,51 @@ constexpr uint32_t unfinishedBits(uint32_t kind)
 constexpr uint32_t unfinishedCount(uint32_t kind)
 {
     return kind == 4 ? 3 : kind;
+}
+
+// Walks the tokens that `count` control bits (least significant first)
+// finish after the bits of an unfinished token of kind `kind`, calling
+// `literal()`, `longCopy()` or `shortCopy(length)` for each in order, and
+// returns the kind of token it leaves unfinished.
+template <class Literal, class LongCopy, class ShortCopy>
+constexpr uint32_t walkControlBits(uint32_t kind, uint32_t bits, uint32_t count, Literal literal,
+                                   LongCopy longCopy, ShortCopy shortCopy)
+{
+    bits = unfinishedBits(kind) | bits << unfinishedCount(kind);
+    count += unfinishedCount(kind);
+    auto take = [&](uint32_t taken) {
+        bits >>= taken;
+        count -= taken;
+    };
+    while (count > 0) {
+        if (bits & 1) {
+            literal();
+            take(1);
+        } else if (count < 2) {
+            break;
+        } else if (bits & 2) {
+            longCopy();
+            take(2);
+        } else if (count < 4) {
+            break;
+        } else {
+            shortCopy(2 + (bits >> 2 & 1) * 2 + (bits >> 3 & 1));
+            take(4);
+        }
+    }
+    return count + (bits >> 2 & 1);
+}
+
+// What a whole control byte says after each kind of unfinished token, as
+// `describe(kind, byte)` gives it, looked up by kind * 256 + byte.
+template <class Step, class Describe>
+constexpr std::array<Step, unfinishedKinds * 256> controlTable(Describe describe)
+{
+    std::array<Step, unfinishedKinds * 256> table{};
+    for (uint32_t kind = 0; kind < unfinishedKinds; ++kind)
+        for (uint32_t byte = 0; byte < 256; ++byte)
+            table[kind * 256 + byte] = describe(kind, byte);
+    return table;
 }
 
 // Moves `size` bytes through a register-sized temporary: the load completes

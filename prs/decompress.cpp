@@ -8,7 +8,6 @@
 #include "decoder.h"
 #include "prsbuffer.h"
 
-#include <array>
 #include <cstdlib>
 #include <type_traits>
 
@@ -104,40 +103,18 @@ struct ControlPlan {
 constexpr ControlPlan planOf(uint32_t kind, uint32_t bits, uint32_t count)
 {
     ControlPlan plan{};
-    bits = unfinishedBits(kind) | bits << unfinishedCount(kind);
-    count += unfinishedCount(kind);
-    auto take = [&](uint32_t taken, uint32_t copy) {
-        bits >>= taken;
-        count -= taken;
-        plan.codes[plan.copies++] = static_cast<uint8_t>(plan.trailing | copy);
+    auto copy = [&](uint32_t code) {
+        plan.codes[plan.copies++] = static_cast<uint8_t>(plan.trailing | code);
         plan.trailing = 0;
     };
-    while (count > 0) {
-        if (bits & 1) {
-            ++plan.trailing;
-            bits >>= 1;
-            --count;
-        } else if (count < 2) {
-            break;
-        } else if (bits & 2) {
-            take(2, longCopy);
-        } else if (count < 4) {
-            break;
-        } else {
-            take(4, (2 + (bits >> 2 & 1) * 2 + (bits >> 3 & 1)) << 4);
-        }
-    }
-    plan.unfinished = static_cast<uint8_t>(count + (bits >> 2 & 1));
+    plan.unfinished = static_cast<uint8_t>(walkControlBits(
+        kind, bits, count, [&] { ++plan.trailing; }, [&] { copy(longCopy); },
+        [&](uint32_t length) { copy(length << 4); }));
     return plan;
 }
 
-constexpr auto controlPlans = [] {
-    std::array<ControlPlan, unfinishedKinds * 256> plans{};
-    for (uint32_t kind = 0; kind < unfinishedKinds; ++kind)
-        for (uint32_t byte = 0; byte < 256; ++byte)
-            plans[kind * 256 + byte] = planOf(kind, byte, 8);
-    return plans;
-}();
+constexpr auto controlPlans =
+    controlTable<ControlPlan>([](uint32_t kind, uint32_t byte) { return planOf(kind, byte, 8); });
 
 // The most input bytes a control byte and its tokens read (literals are
 // moved 8 bytes at a time), and the most bytes they append (with what the
