@@ -81,8 +81,9 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
-        // Ctrl+Y redoes the typing, as the window's Redo would redo a step.
-        claimKeys(editor, {{Qt::CTRL | Qt::Key_Y, [editor] { editor->redo(); }}});
+        // Ctrl+Y redoes the typing, as the window's Redo would redo a step;
+        // Insert adds no row while the user types.
+        claimKeys(editor, {{Qt::CTRL | Qt::Key_Y, [editor] { editor->redo(); }}, {Qt::Key_Insert, [] {}}});
         limitTyping(editor, columns[size_t(index.column())].typingLimit);
         return editor;
     }

@@ -314,6 +314,8 @@ private slots:
         QCOMPARE(editor->text(), stored);
         QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(editor->text(), "77");
+        QTest::keyClick(editor, Qt::Key_Insert); // no row added under the typing
+        QCOMPARE(f.grid()->rowCount(), 80);
         QCOMPARE(shownText(action(&f.window, "undoToolStripMenuItem")), "Undo Generate Default");
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(!cellEditor(f.grid()));
