@@ -328,21 +328,6 @@ std::vector<uint8_t> oneRecordAt(uint32_t offset, uint32_t sampleCount)
         .data;
 }
 
-// `slots` table entries that all point at one record of `sampleCount`
-// samples, laid out as the writer would lay out one entry.
-std::vector<uint8_t> sharedRecord(uint32_t slots, uint32_t sampleCount)
-{
-    Bytes image;
-    image.text("SDEX", 4).u32(slots).text("d", 40);
-    const uint32_t record = (48 + 4 * slots) / 32 * 32 + 32;
-    for (uint32_t i = 0; i < slots; ++i)
-        image.u32(record);
-    image.padTo(record).u32(sampleCount).text("shared", 32);
-    for (uint32_t s = 0; s < sampleCount; ++s)
-        image.sample(s + 1, 2, 3, 1, 0, 4, 5);
-    return image.padTo((image.size() / 16 + 1) * 16).data;
-}
-
 // Beyond what a model of 64 times the image and 1 MiB holds: each slot is
 // 4 bytes of the image and 100 KB of the model.
 std::vector<uint8_t> sharedTooOften()

@@ -133,16 +133,12 @@ INSTANTIATE_TEST_SUITE_P(FileResult, SaveFailures,
                          [](const auto &info) { return std::string(info.param.name); });
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
-// A file whose bytes the process may not hold (its address space is limited
-// to a little more than it uses): the result says so, the pinned load stays
-// silent as for a file it cannot open. Sanitizers need the address space.
-TEST(FileResult, FileTooLargeToHoldSaysSo)
+// Loads `path` in a child whose address space is limited to a little more
+// than it uses (sanitizers need the address space): the result's message,
+// the pinned load's result and the messages it reported.
+std::optional<std::string> loadWithLittleMemory(const std::string &path)
 {
-    const TempDir dir;
-    const std::string path = dir.file("huge.bin");
-    writeBytes(path, Bytes().text("SDEX", 4).data);
-    std::filesystem::resize_file(path, uint64_t(1) << 30);
-    const auto result = inChild([&] {
+    return inChild([&] {
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
@@ -150,11 +146,34 @@ TEST(FileResult, FileTooLargeToHoldSaysSo)
         setrlimit(RLIMIT_AS, &space);
         const ErrorCollector errors;
         sampledex model;
-        return model.readFile(path.c_str(), false).message() + "|" +
-               std::to_string(model.loadSampledex(path.c_str(), false)) + "|" +
-               std::to_string(errors.messages.size());
+        std::string text = model.readFile(path.c_str(), false).message() + "|" +
+                           std::to_string(model.loadSampledex(path.c_str(), false));
+        for (const std::string &message : errors.messages)
+            text += "|" + message;
+        return text;
     });
-    EXPECT_EQ(result, "cannot hold it in memory|0|0");
+}
+
+// A file whose bytes the process may not hold: the result says so, the
+// pinned load stays silent as for a file it cannot open.
+TEST(FileResult, FileTooLargeToHoldSaysSo)
+{
+    const TempDir dir;
+    const std::string path = dir.file("huge.bin");
+    writeBytes(path, Bytes().text("SDEX", 4).data);
+    std::filesystem::resize_file(path, uint64_t(1) << 30);
+    EXPECT_EQ(loadWithLittleMemory(path), "cannot hold it in memory|0");
+}
+
+// An image the process holds whose entries it cannot (each of its 250,000
+// slots is a 2 MB entry, up to 64 times the image's 3 MB): the pinned load
+// reports that, as it reports every failure while the image is parsed.
+TEST(FileResult, ModelTooLargeToHoldIsReported)
+{
+    const TempDir dir;
+    const std::string path = dir.file("shared.bin");
+    writeBytes(path, sharedRecord(250'000, 100'000));
+    EXPECT_EQ(loadWithLittleMemory(path), "cannot hold it in memory|0|Error loading file: std::bad_alloc");
 }
 #endif
 

@@ -45,3 +45,18 @@ inline std::vector<uint8_t> pacArchive(const std::vector<uint32_t> &payloadLengt
     }
     return archive.data;
 }
+
+// `slots` table entries that all point at one record of `sampleCount`
+// samples, laid out as the writer would lay out one entry.
+inline std::vector<uint8_t> sharedRecord(uint32_t slots, uint32_t sampleCount)
+{
+    Bytes image;
+    image.text("SDEX", 4).u32(slots).text("d", 40);
+    const uint32_t record = (48 + 4 * slots) / 32 * 32 + 32;
+    for (uint32_t i = 0; i < slots; ++i)
+        image.u32(record);
+    image.padTo(record).u32(sampleCount).text("shared", 32);
+    for (uint32_t s = 0; s < sampleCount; ++s)
+        image.sample(s + 1, 2, 3, 1, 0, 4, 5);
+    return image.padTo((image.size() / 16 + 1) * 16).data;
+}
