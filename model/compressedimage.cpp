@@ -6,6 +6,20 @@
 
 namespace compressedimage {
 
+bool mayBeStream(std::span<const uint8_t> head)
+{
+    // Every token takes at most 26 bits (a long copy with its length byte)
+    // and gives at least one byte, so the whole tokens of 64 bytes give more
+    // than 16: the start of a stream fills a 16-byte buffer before its bytes
+    // run out, and running out first means a fault among them.
+    static_assert(streamHead * 8 - 28 > 16 * 26);
+    if (head.size() < streamHead)
+        return true;
+    uint8_t decoded[16];
+    return prs_decompress_buf2(head.data(), decoded, static_cast<uint32_t>(head.size()), sizeof decoded) !=
+           PRS_BAD_STREAM;
+}
+
 FileResult decompress(std::span<const uint8_t> file, std::optional<prs::Buffer> &image)
 {
     const int32_t size = prs_decompress_size(file.data(), prs::codecLength(file));

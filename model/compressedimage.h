@@ -13,6 +13,14 @@
 // they lie, so the image is never held twice.
 namespace compressedimage {
 
+// How many of a stream's first bytes mayBeStream looks at.
+constexpr size_t streamHead = 64;
+
+// False when a stream's first bytes already show that it is no PRS stream
+// (as a copy reaching before the first byte does), whatever follows them.
+// A head shorter than streamHead, a whole short file, decides nothing.
+bool mayBeStream(std::span<const uint8_t> head);
+
 // The image held by a compressed file, in `image`. Fails with NotCompressed
 // when the bytes hold no PRS stream that gives an image, TooLargeToCompress
 // when it would decode to 2 GiB or more, OutOfMemory when the image cannot be

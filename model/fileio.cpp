@@ -3,6 +3,7 @@
 #include "fileplatform.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -16,6 +17,8 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+
+#include <sys/stat.h>
 
 namespace fileio {
 namespace {
@@ -93,13 +96,47 @@ void removeStaleTemporaries(const fs::path &folder)
     }
 }
 
-// Reads exactly `into.size()` bytes from the file's position.
-FileResult readExactly(FILE *file, std::span<uint8_t> into)
+FileResult tooLarge()
 {
-    errno = 0;
-    if (std::fread(into.data(), 1, into.size(), file) != into.size())
-        return systemFailure(FileFailure::CannotRead);
-    return {};
+    return {FileFailure::CannotRead, "4 GiB or more, longer than a descriptor can be"};
+}
+
+// How many bytes are left to read in a plain file, whose size is known; nothing
+// for a stream whose end only reading finds (a pipe, a device).
+std::optional<uint64_t> plainBytesLeft(FILE *file)
+{
+#ifdef _WIN32
+    struct _stat64 status {};
+    const bool plain = _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFREG);
+    const long long position = _ftelli64(file);
+#else
+    struct stat status {};
+    const bool plain = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    const long long position = ftello(file);
+#endif
+    if (!plain || position < 0)
+        return std::nullopt;
+    return position < status.st_size ? uint64_t(status.st_size - position) : 0;
+}
+
+// Appends what is left of the stream: all of a pipe, or what a plain file
+// gained while it was read (as a rule nothing, which one small read finds).
+FileResult appendRest(FILE *file, std::vector<uint8_t> &bytes)
+{
+    std::vector<uint8_t> block(1);
+    for (;;) {
+        const size_t read = std::fread(block.data(), 1, block.size(), file);
+        if (read == 0)
+            return std::ferror(file) ? systemFailure(FileFailure::CannotRead) : FileResult{};
+        if (bytes.size() + read > UINT32_MAX)
+            return tooLarge();
+        try {
+            bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(read));
+            block.resize(size_t(1) << 16);
+        } catch (const std::bad_alloc &) {
+            return {FileFailure::OutOfMemory, ""};
+        }
+    }
 }
 
 FileResult allocate(std::vector<uint8_t> &bytes, size_t size)
@@ -153,24 +190,31 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
     File file;
     if (FileResult opened = openForReading(path, file); !opened)
         return opened;
-    errno = 0;
-    const long long size = sizeOf(file.get());
-    if (size < 0)
-        return systemFailure(FileFailure::CannotRead);
-    if (size > static_cast<long long>(UINT32_MAX))
-        return {FileFailure::Invalid, "File is too large"};
+    return readStream(file.get(), bytes, headLength, check);
+}
 
-    uint8_t head[16];
-    const size_t headRead = std::min({headLength, sizeof head, static_cast<size_t>(size)});
-    if (FileResult read = readExactly(file.get(), {head, headRead}); !read)
-        return read;
+FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength, const HeadCheck &check)
+{
+    bytes.clear();
+    std::array<uint8_t, longestHead> head;
+    errno = 0;
+    const size_t headRead = std::fread(head.data(), 1, std::min(headLength, head.size()), file);
+    if (std::ferror(file))
+        return systemFailure(FileFailure::CannotRead);
     if (check)
-        if (FileResult checked = check({head, headRead}); !checked)
+        if (FileResult checked = check({head.data(), headRead}); !checked)
             return checked;
-    if (FileResult allocated = allocate(bytes, static_cast<size_t>(size)); !allocated)
+    const std::optional<uint64_t> rest = plainBytesLeft(file);
+    if (rest && *rest > UINT32_MAX - headRead)
+        return tooLarge();
+    if (FileResult allocated = allocate(bytes, headRead + static_cast<size_t>(rest.value_or(0))); !allocated)
         return allocated;
-    std::copy_n(head, headRead, bytes.begin());
-    return readExactly(file.get(), std::span(bytes).subspan(headRead));
+    std::copy_n(head.begin(), headRead, bytes.begin());
+    const size_t read = std::fread(bytes.data() + headRead, 1, bytes.size() - headRead, file);
+    bytes.resize(headRead + read);
+    if (std::ferror(file))
+        return systemFailure(FileFailure::CannotRead);
+    return appendRest(file, bytes);
 }
 
 FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)

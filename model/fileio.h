@@ -31,12 +31,24 @@ bool seekTo(FILE *file, uint64_t position);
 // Decides from a file's first bytes (as many as it asked for, fewer when the
 // file is shorter) whether the rest is worth reading.
 using HeadCheck = std::function<FileResult(std::span<const uint8_t> head)>;
+// The most first bytes a HeadCheck may ask for.
+constexpr size_t longestHead = 64;
 
-// The whole file in `bytes`. Fails with what openForReading gives; CannotRead
-// when it cannot be sized or read whole; Invalid "File is too large" at 4 GiB
-// or more (descriptor lengths are 32-bit); what `check` gives for the first
-// `headLength` bytes, read before anything is allocated for the rest; and
-// OutOfMemory when the bytes cannot be held.
+// Everything left in `file` (a plain file, a pipe, a device), in `bytes`.
+// The first `headLength` bytes are read and given to `check` before anything
+// is allocated for the rest, so a file that cannot be a descriptor fails
+// without being read. A plain file is then read in one go into a buffer of
+// its size, and one more small read finds its end (or what it gained
+// meanwhile); a stream of unknown length is read in blocks. Fails with
+// CannotRead, with the system's reason, when reading fails, and with
+// "4 GiB or more, longer than a descriptor can be" (descriptor lengths are
+// 32-bit); with OutOfMemory when the bytes cannot be held; with what `check`
+// gives.
+FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength = 0,
+                      const HeadCheck &check = {});
+
+// The whole file at `path`, read as readStream reads; fails also with what
+// openForReading gives.
 FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t headLength = 0,
                          const HeadCheck &check = {});
 

@@ -95,6 +95,13 @@ public:
     // callers that tell the user themselves. A failed load leaves what the
     // pinned one leaves.
     FileResult readFile(const char *filename, bool compressed);
+    // Whether a file whose first bytes are `head` may hold a descriptor in
+    // that form, decided before the rest is read: Invalid "Invalid file
+    // format" for a plain one that does not begin as an image, NotCompressed
+    // for a compressed one whose first tokens are no PRS stream. fileHead is
+    // how many first bytes it looks at.
+    static constexpr size_t fileHead = 64;
+    static FileResult checkFileHead(std::span<const uint8_t> head, bool compressed);
     // The same, also giving the file's length once its image is in memory
     // and parsing begins, so that the caller can tell a failure of the image
     // from one of the file before it.

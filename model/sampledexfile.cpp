@@ -34,19 +34,13 @@ FileResult decode(std::span<const uint8_t> bytes, FileImage &image)
     return compressedimage::decompress(bytes, image.decoded);
 }
 
-// Reads the file, a plain one only when it begins as an image does, and
+// Reads the file, only when its first bytes may begin one of its form, and
 // decodes a compressed one, letting its bytes go before the image is parsed.
 FileResult readImageFile(const char *filename, bool compressed, FileImage &image)
 {
-    fileio::HeadCheck startsAsImage;
-    if (!compressed)
-        startsAsImage = [](std::span<const uint8_t> head) -> FileResult {
-            if (descriptorimage::mayBeImage(head))
-                return {};
-            return {FileFailure::Invalid, "Invalid file format"};
-        };
-    const FileResult read =
-        fileio::readWholeFile(filename, image.file, descriptorimage::magicSize, startsAsImage);
+    const FileResult read = fileio::readWholeFile(
+        filename, image.file, sampledex::fileHead,
+        [compressed](std::span<const uint8_t> head) { return sampledex::checkFileHead(head, compressed); });
     image.fileLength = static_cast<uint32_t>(image.file.size());
     if (!read || !compressed)
         return read;
@@ -141,6 +135,16 @@ FileResult sampledex::readFile(const char *filename, bool compressed, std::optio
     parsedLength = image.fileLength;
     uint32_t end = 0;
     return parseImage(image.bytes(), *this, end);
+}
+
+FileResult sampledex::checkFileHead(std::span<const uint8_t> head, bool compressed)
+{
+    static_assert(fileHead == compressedimage::streamHead && fileHead <= fileio::longestHead);
+    if (compressed)
+        return compressedimage::mayBeStream(head) ? FileResult{} : FileResult{FileFailure::NotCompressed, ""};
+    if (descriptorimage::mayBeImage(head))
+        return {};
+    return {FileFailure::Invalid, "Invalid file format"};
 }
 
 FileResult sampledex::readImage(std::span<const uint8_t> bytes, bool compressed)

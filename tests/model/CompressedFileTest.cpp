@@ -6,13 +6,19 @@
 #include "ModelFixtures.h"
 #include "ReferenceCompressor.h"
 #include "TempDir.h"
+#include "Tokens.h"
 #include "compressedimage.h"
 #include "defaultimage.h"
 #include "descriptorimage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -106,6 +112,77 @@ TEST(CompressedImage, FailedCompressionThrowsWithTheCodecsCode)
         EXPECT_STREQ(error.what(), "The descriptor could not be compressed (PRS error -14)");
     }
 }
+
+// A stream's first 64 bytes show whether it may be one, before the rest is
+// read: the head of every stream passes, even of the one that gives the
+// least per byte (long copies of one byte with a length byte, 26 bits
+// each); bytes with a fault in their first tokens do not.
+TEST(CompressedImage, FirstBytesTellStreamsFromOtherBytes)
+{
+    const std::span<const uint8_t> builtIn = defaultSampledexImage();
+    StreamBuilder leastPerByte;
+    leastPerByte.literal(7);
+    for (int i = 0; i < 40; ++i)
+        leastPerByte.byteCopy(1, 1);
+    const std::vector<Bytes> streams{bytesOf(prs::compress(builtIn)), bytesOf(prs::archive(builtIn)),
+                                     leastPerByte.end()};
+    for (const Bytes &stream : streams) {
+        ASSERT_GT(stream.size(), compressedimage::streamHead);
+        EXPECT_TRUE(compressedimage::mayBeStream(std::span(stream).first(compressedimage::streamHead)));
+    }
+    const Bytes zeros(compressedimage::streamHead, 0);
+    EXPECT_FALSE(compressedimage::mayBeStream(zeros)) << "a copy from before the first byte";
+    EXPECT_FALSE(compressedimage::mayBeStream(builtIn.first(compressedimage::streamHead))) << "a plain image";
+    EXPECT_TRUE(compressedimage::mayBeStream(std::span(zeros).first(10))) << "a short file decides later";
+}
+
+// A file that cannot hold a descriptor of its form is refused from its
+// first bytes, however long it is: here sparse files of 3 GiB, which are
+// neither read nor held (the process's peak memory hardly moves).
+struct LongFile {
+    const char *name;
+    Bytes head;
+    bool compressed;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const LongFile &file, std::ostream *out)
+{
+    *out << file.name;
+}
+
+class LongFiles : public testing::TestWithParam<LongFile> {};
+
+TEST_P(LongFiles, AreRefusedBeforeTheRestIsRead)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with POSIX getrusage on a sparse file";
+#else
+    TempDir dir;
+    const std::string path = dir.file("sparse");
+    writeBytes(path, GetParam().head);
+    std::filesystem::resize_file(path, uint64_t(3) << 30);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    ErrorCollector errors;
+    sampledex model;
+    EXPECT_EQ(model.loadSampledex(path.c_str(), GetParam().compressed), 0u);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(errors.messages, GetParam().messages);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(CompressedFile, LongFiles,
+                         testing::Values(LongFile{"PlainWithoutTheMagic",
+                                                  {'N', 'O', 'P', 'E'},
+                                                  false,
+                                                  {"Error loading file: Invalid file format"}},
+                                         // The first token of zeros copies from before the first byte.
+                                         LongFile{"CompressedOfZeros", {}, true, {}},
+                                         LongFile{
+                                             "CompressedThatIsAPlainImage", {'S', 'D', 'E', 'X'}, true, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompressedFile, PlainFileOpenedAsCompressedFailsSilently)
 {

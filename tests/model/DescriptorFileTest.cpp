@@ -405,29 +405,6 @@ INSTANTIATE_TEST_SUITE_P(Descriptor, SharedRecords,
                                          SharedRecord{"FortySlotsAtAThirtySampleRecord", 40, 30, 864}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A file that does not begin as a descriptor image is refused from its first
-// bytes, however long it is: here a sparse file of 3 GiB, which is neither
-// read nor held (the process's peak memory hardly moves).
-TEST(DescriptorFile, WrongMagicIsRefusedBeforeTheRestIsRead)
-{
-#ifdef _WIN32
-    GTEST_SKIP() << "measured with POSIX getrusage on a sparse file";
-#else
-    TempDir dir;
-    const std::string path = dir.file("sparse.bin");
-    writeBytes(path, {'N', 'O', 'P', 'E'});
-    std::filesystem::resize_file(path, uint64_t(3) << 30);
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    ErrorCollector errors;
-    sampledex model;
-    EXPECT_EQ(model.loadSampledex(path.c_str(), false), 0u);
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_EQ(errors.messages, std::vector<std::string>{invalidFormat});
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
-#endif
-}
-
 TEST(DescriptorFile, SilentFailuresShowNothing)
 {
     ErrorCollector errors;
