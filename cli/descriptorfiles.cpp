@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <new>
+#include <functional>
 
 namespace {
 
@@ -29,23 +29,8 @@ std::string systemReason()
     return std::strerror(errno);
 }
 
-// What is not a plain file is read in blocks of this size; a plain file, whose
-// size is known, in one.
+// Text for standard output goes out in blocks of this size.
 constexpr std::size_t block = 1 << 16;
-
-bool readAll(std::FILE *file, std::vector<uint8_t> &bytes)
-{
-    if (const std::optional<uint64_t> size = terminal::plainFileSize(file))
-        bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(*size, UINT32_MAX)) + 1);
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + std::max(block, bytes.capacity() - at));
-        const std::size_t read = std::fread(bytes.data() + at, 1, bytes.size() - at, file);
-        bytes.resize(at + read);
-        if (read == 0 || bytes.size() > UINT32_MAX)
-            return !std::ferror(file);
-    }
-}
 
 bool binaryForced = false;
 
@@ -111,6 +96,32 @@ std::string noStreamProblem(std::span<const uint8_t> bytes, bool formGiven, cons
     return formGiven ? loaded.message() : "not a descriptor (neither plain nor PRS-compressed)";
 }
 
+// How a failed read is told: memory that runs out while reading is a
+// failure to read.
+std::string readProblem(const FileResult &read)
+{
+    return read.failure == FileFailure::OutOfMemory ? "cannot read: cannot hold it in memory"
+                                                    : read.message();
+}
+
+// The input's bytes, the first `headLength` shown to `check` before the rest
+// is read (see fileio::readStream); nothing after a failure, which is
+// reported in the words `problem` gives for it.
+std::optional<std::vector<uint8_t>>
+readInputChecked(const std::string &path, std::size_t headLength, const fileio::HeadCheck &check,
+                 const std::function<std::string(const FileResult &)> &problem)
+{
+    const InputFile file = openInput(path);
+    if (!file)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    const FileResult read = fileio::readStream(file.get(), bytes, headLength, check);
+    if (read)
+        return bytes;
+    printFailure(inputName(path), problem(read));
+    return std::nullopt;
+}
+
 } // namespace
 
 void printError(const std::string &text)
@@ -163,24 +174,7 @@ InputFile openInput(const std::string &path)
 
 std::optional<std::vector<uint8_t>> readInput(const std::string &path)
 {
-    const InputFile file = openInput(path);
-    if (!file)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    try {
-        if (!readAll(file.get(), bytes)) {
-            printFailure(inputName(path), "cannot read: " + systemReason());
-            return std::nullopt;
-        }
-    } catch (const std::bad_alloc &) {
-        printFailure(inputName(path), "cannot read: cannot hold it in memory");
-        return std::nullopt;
-    }
-    if (bytes.size() > UINT32_MAX) {
-        printFailure(inputName(path), "cannot read: 4 GiB or more, longer than a descriptor can be");
-        return std::nullopt;
-    }
-    return bytes;
+    return readInputChecked(path, 0, {}, readProblem);
 }
 
 void forceBinaryOutput()
@@ -247,16 +241,29 @@ bool writeOutput(Output &output, std::span<const uint8_t> bytes)
 std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
 {
     const Progress progress("reading " + inputName(path)); // a pipe may be slow to give its bytes
-    const std::optional<std::vector<uint8_t>> file = readInput(path);
+    // The form is decided, and checked, from the first bytes, before the rest
+    // is read: a file that cannot be a descriptor is never read whole.
+    Form read = Form::Plain;
+    std::vector<uint8_t> head;
+    const auto checkHead = [&](std::span<const uint8_t> first) {
+        head.assign(first.begin(), first.end());
+        read = form.value_or(isPlainImage(first) ? Form::Plain : Form::Compressed);
+        return sampledex::checkFileHead(first, read == Form::Compressed);
+    };
+    // Bytes that hold no PRS stream are worded from the first ones.
+    const auto worded = [&](const FileResult &failed, const std::string &otherwise) {
+        return failed.failure == FileFailure::NotCompressed ? noStreamProblem(head, form.has_value(), failed)
+                                                            : otherwise;
+    };
+    const std::optional<std::vector<uint8_t>> file =
+        readInputChecked(path, sampledex::fileHead, checkHead,
+                         [&](const FileResult &failed) { return worded(failed, readProblem(failed)); });
     if (!file)
         return std::nullopt;
-    const Form read = form.value_or(isPlainImage(*file) ? Form::Plain : Form::Compressed);
     const FileResult loaded = model.readImage(*file, read == Form::Compressed);
     if (loaded)
         return read;
-    printFailure(inputName(path), loaded.failure == FileFailure::NotCompressed
-                                      ? noStreamProblem(*file, form.has_value(), loaded)
-                                      : loaded.message());
+    printFailure(inputName(path), worded(loaded, loaded.message()));
     return std::nullopt;
 }
 

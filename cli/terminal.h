@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -14,10 +13,6 @@ bool isTerminal(std::FILE *stream);
 
 // Makes the stream carry bytes as they are, with no newline translation.
 void useBinary(std::FILE *stream);
-
-// The size of the file the stream reads when it is a plain file; nothing for
-// a pipe, a terminal, a folder or a device, whose size says nothing.
-std::optional<uint64_t> plainFileSize(std::FILE *stream);
 
 // How many columns the terminal the stream writes to has now; nothing when
 // that cannot be told.

@@ -1,7 +1,6 @@
 #include "terminal.h"
 
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace terminal {
@@ -13,14 +12,6 @@ bool isTerminal(std::FILE *stream)
 
 // Streams carry bytes as they are here already.
 void useBinary(std::FILE *) {}
-
-std::optional<uint64_t> plainFileSize(std::FILE *stream)
-{
-    struct stat status;
-    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return static_cast<uint64_t>(status.st_size);
-}
 
 std::optional<std::size_t> columns(std::FILE *stream)
 {

@@ -28,15 +28,6 @@ void useBinary(std::FILE *stream)
     _setmode(_fileno(stream), _O_BINARY);
 }
 
-std::optional<uint64_t> plainFileSize(std::FILE *stream)
-{
-    const HANDLE handle = handleOf(stream);
-    LARGE_INTEGER size{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size))
-        return std::nullopt;
-    return static_cast<uint64_t>(size.QuadPart);
-}
-
 std::optional<std::size_t> columns(std::FILE *stream)
 {
     CONSOLE_SCREEN_BUFFER_INFO screen{};

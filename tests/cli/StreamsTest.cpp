@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include "ChildProcess.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -105,6 +107,39 @@ TEST_F(StreamsTest, ANamedPipeIsReadToItsEnd)
         EXPECT_EQ(run.exitCode, 0) << read.args[0] << run.err;
     }
     EXPECT_EQ(bytesOf(dir.file("built.bin")), bytesOf(small));
+#endif
+}
+
+// What cannot be a descriptor of its form is refused from its first bytes,
+// before the rest is read: here from a named pipe whose writer never ends
+// it, which a read to its end would wait on for ever.
+TEST_F(StreamsTest, AnInputIsRefusedFromItsFirstBytes)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes among the files of a folder";
+#else
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string head;
+        std::string problem;
+    } cases[] = {
+        {{"info", "--plain", fifo}, "NOPE" + std::string(60, 'x'), "invalid: Invalid file format"},
+        {{"info", fifo}, std::string(64, '\0'), "not a descriptor (neither plain nor PRS-compressed)"},
+        {{"info", "--prs", fifo}, std::string(64, '\0'), "not PRS-compressed data"}};
+    for (const auto &refused : cases) {
+        // Opened for reading and writing, so that it waits for no reader, and
+        // kept open while the tool runs.
+        const int writer = open(fifo.c_str(), O_RDWR);
+        ASSERT_EQ(write(writer, refused.head.data(), refused.head.size()), ssize_t(refused.head.size()));
+        const std::optional<std::string> run = inChild([&] {
+            const ToolRun tool = runTool(refused.args);
+            return std::to_string(tool.exitCode) + " " + tool.err;
+        });
+        close(writer);
+        EXPECT_EQ(run, "1 sampledex: " + fifo + ": " + refused.problem + "\n") << refused.args[1];
+    }
 #endif
 }
 
