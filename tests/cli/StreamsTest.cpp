@@ -113,35 +113,56 @@ TEST_F(StreamsTest, ANamedPipeIsReadToItsEnd)
 // What cannot be a descriptor of its form is refused from its first bytes,
 // before the rest is read: here from a named pipe whose writer never ends
 // it, which a read to its end would wait on for ever.
-TEST_F(StreamsTest, AnInputIsRefusedFromItsFirstBytes)
+struct HeadRefusal {
+    const char *name;
+    std::vector<std::string> options; // before the pipe's name
+    std::string head;
+    std::string problem;
+};
+
+void PrintTo(const HeadRefusal &refusal, std::ostream *out)
+{
+    *out << refusal.name;
+}
+
+class InputsRefused : public StreamsTest, public testing::WithParamInterface<HeadRefusal> {};
+
+TEST_P(InputsRefused, FromTheirFirstBytes)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no named pipes among the files of a folder";
 #else
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const struct {
-        std::vector<std::string> args;
-        std::string head;
-        std::string problem;
-    } cases[] = {
-        {{"info", "--plain", fifo}, "NOPE" + std::string(60, 'x'), "invalid: Invalid file format"},
-        {{"info", fifo}, std::string(64, '\0'), "not a descriptor (neither plain nor PRS-compressed)"},
-        {{"info", "--prs", fifo}, std::string(64, '\0'), "not PRS-compressed data"}};
-    for (const auto &refused : cases) {
-        // Opened for reading and writing, so that it waits for no reader, and
-        // kept open while the tool runs.
-        const int writer = open(fifo.c_str(), O_RDWR);
-        ASSERT_EQ(write(writer, refused.head.data(), refused.head.size()), ssize_t(refused.head.size()));
-        const std::optional<std::string> run = inChild([&] {
-            const ToolRun tool = runTool(refused.args);
-            return std::to_string(tool.exitCode) + " " + tool.err;
-        });
-        close(writer);
-        EXPECT_EQ(run, "1 sampledex: " + fifo + ": " + refused.problem + "\n") << refused.args[1];
-    }
+    const HeadRefusal &refused = GetParam();
+    std::vector<std::string> args = refused.options;
+    args.push_back(dir.file("fifo"));
+    ASSERT_EQ(mkfifo(args.back().c_str(), 0600), 0);
+    // Opened for reading and writing, so that it waits for no reader, and
+    // kept open while the tool runs.
+    const int writer = open(args.back().c_str(), O_RDWR);
+    ASSERT_EQ(write(writer, refused.head.data(), refused.head.size()), ssize_t(refused.head.size()));
+    const std::optional<std::string> run = inChild([&] {
+        const ToolRun tool = runTool(args);
+        return std::to_string(tool.exitCode) + " " + tool.err;
+    });
+    close(writer);
+    EXPECT_EQ(run, "1 sampledex: " + args.back() + ": " + refused.problem + "\n");
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Heads, InputsRefused,
+                         testing::Values(HeadRefusal{"PlainWithoutTheMagic",
+                                                     {"info", "--plain"},
+                                                     "NOPE" + std::string(60, 'x'),
+                                                     "invalid: Invalid file format"},
+                                         HeadRefusal{"ZerosOfEitherForm",
+                                                     {"info"},
+                                                     std::string(64, '\0'),
+                                                     "not a descriptor (neither plain nor PRS-compressed)"},
+                                         HeadRefusal{"ZerosAsPrs",
+                                                     {"info", "--prs"},
+                                                     std::string(64, '\0'),
+                                                     "not PRS-compressed data"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A process substitution is a pipe from a child process, named /dev/fd/N.
 TEST_F(StreamsTest, AProcessSubstitutionIsRead)
