@@ -457,7 +457,8 @@ private:
             limit_.reset();
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             state_ = State::InNumber;
-            number_.assign(1, c);
+            number_[0] = c;
+            numberLength_ = 1;
         }
     }
 
@@ -467,9 +468,9 @@ private:
             state_ = State::Between;
             return begin(c);
         }
-        number_ += c;
-        if (number_.size() > longestNumber)
-            reader_.numberTooLong(number_);
+        number_[numberLength_++] = c;
+        if (numberLength_ > longestNumber)
+            reader_.numberTooLong({number_.data(), numberLength_});
     }
 
     void string(char c)
@@ -520,7 +521,8 @@ private:
 
     Reader &reader_;
     State state_ = State::Between;
-    std::string number_;
+    std::array<char, longestNumber + 1> number_{}; // the number so far
+    std::size_t numberLength_ = 0;
     std::size_t length_ = 0;
     std::optional<std::size_t> limit_;
     uint32_t hex_ = 0;
