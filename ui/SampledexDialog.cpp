@@ -45,17 +45,17 @@ namespace {
 constexpr QChar carriageReturn = u'\r';
 constexpr QChar escape = u'\x1b';
 
-// The 8-bit form of a typed name, at most 31 bytes. Qt's 8-bit encoding is
-// UTF-8 here, so the cut backs off to the start of a character instead of
-// splitting it.
+// The 8-bit form of a typed name, at most 31 bytes: the longest run of its
+// first characters whose form fits, so the cut never splits a character of
+// the code page in use (UTF-8, a single-byte or a double-byte one).
 QByteArray storedName(const QString &name)
 {
     QByteArray bytes = name.toLocal8Bit();
-    if (bytes.size() > nameLimit) {
-        qsizetype cut = nameLimit;
-        while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
-            --cut;
-        bytes.truncate(cut);
+    for (qsizetype length = name.size(); bytes.size() > nameLimit;) {
+        --length;
+        if (length > 0 && name[length].isLowSurrogate())
+            --length;
+        bytes = name.first(length).toLocal8Bit();
     }
     return bytes;
 }

@@ -144,21 +144,31 @@ private slots:
         QCOMPARE(modelNames(window), QStringList{"cave.pac"});
     }
 
+    // The name is stored in the system's 8-bit code page: UTF-8 on Linux, the
+    // ANSI code page on Windows (Windows-1252 under Wine's English locale).
     void typedNamesAreStoredInAtMost31Bytes_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("31 characters") << QString(31, 'a') << QByteArray(31, 'a');
-        // 16 two-byte characters: the 16th would need bytes 31 and 32.
-        QTest::newRow("two-byte characters") << QString(16, QChar(0xE9)) << QString(15, QChar(0xE9)).toUtf8();
-        QTest::newRow("three-byte character at the cut")
-            << QString(30, 'a') + QChar(0x20AC) << QByteArray(30, 'a');
+        QTest::addColumn<QByteArray>("storedInUtf8");
+        QTest::addColumn<QByteArray>("storedInWindows1252");
+        const QString euros = QString(29, 'a') + QString(2, QChar(0x20AC));
+        QTest::newRow("31 characters") << QString(31, 'a') << QByteArray(31, 'a') << QByteArray(31, 'a');
+        // 16 two-byte characters in UTF-8: the 16th would need bytes 31 and 32.
+        QTest::newRow("é, two bytes or one")
+            << QString(16, QChar(0xE9)) << QString(15, QChar(0xE9)).toUtf8() << QByteArray(16, '\xe9');
+        QTest::newRow("€ at the cut, three bytes or one")
+            << euros << QByteArray(29, 'a') << QByteArray(29, 'a') + "\x80\x80";
     }
 
     void typedNamesAreStoredInAtMost31Bytes()
     {
         QFETCH(QString, typed);
-        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, storedInUtf8);
+        QFETCH(QByteArray, storedInWindows1252);
+        const QByteArray codePageOfE = QString(QChar(0xE9)).toLocal8Bit();
+        if (codePageOfE != "\xc3\xa9" && codePageOfE != "\xe9")
+            QSKIP("the system's 8-bit code page is neither UTF-8 nor Windows-1252");
+        const QByteArray stored = codePageOfE == "\xe9" ? storedInWindows1252 : storedInUtf8;
         SampledexDialog window;
         addPac(window, typed);
         QCOMPARE(QByteArray(window.model().entries().at(0).fileName), stored);
