@@ -1,42 +1,49 @@
 #include "FileDialogs.h"
+#include "DialogSettings.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileSystemModel>
 #include <QLineEdit>
-
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <cstring>
 
 namespace {
 
-// The toolkit's file dialogs keep their history, last folder and panel sizes
-// in a settings file of the user's, read when a dialog is made and written
-// when it goes. The editor keeps nothing between runs, so this process's user
-// settings live in a folder of its own, which goes when the process ends.
-void keepSettingsInThisProcess()
-{
-    static const QTemporaryDir folder;
-    if (!folder.isValid()) // no temporary folder at all: the toolkit's own place
-        return;
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, folder.path());
-}
+// On Windows the system's own dialogs, as Windows programs have; elsewhere the
+// toolkit's, whose filters and suffixes behave the same on every desktop.
+#ifdef Q_OS_WIN
+constexpr QFileDialog::Options dialogOptions = QFileDialog::HideNameFilterDetails;
+#else
+constexpr QFileDialog::Options dialogOptions =
+    QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails;
+#endif
 
 // The dialog opens wide enough for the file list's Size, Type and Date
 // columns, and sizes them to what each folder holds once it is listed.
-void showColumnsWhole(QFileDialog *dialog)
+void showColumnsWhole(QFileDialog *dialog, QTreeView *files)
 {
     dialog->resize(dialog->sizeHint().expandedTo(QSize(760, 480)));
-    auto *files = dialog->findChild<QTreeView *>("treeView");
     auto *model = qobject_cast<QFileSystemModel *>(files->model());
     QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [files] {
         for (int column = 1; column < files->model()->columnCount(); ++column)
             files->resizeColumnToContents(column);
     });
+}
+
+// The toolkit's own dialog, where it shows instead of the system's: its
+// widgets are made only then.
+void fitOwnDialog(QFileDialog *dialog)
+{
+    auto *files = dialog->findChild<QTreeView *>("treeView");
+    if (!files)
+        return;
+    showColumnsWhole(dialog, files);
+    // The name box's completion list is a window of its own: it would outlive
+    // the dialog on screen, taking the next click.
+    QObject::connect(dialog, &QDialog::finished,
+                     dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup(), &QWidget::hide);
 }
 
 } // namespace
@@ -57,10 +64,9 @@ bool firstFilterChosen(const QFileDialog *dialog)
 QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                         std::initializer_list<FileFilter> filters, QFileDialog::AcceptMode mode)
 {
-    keepSettingsInThisProcess();
-    auto *dialog = new QFileDialog(parent, title);
+    QFileDialog *dialog = newDialogKeepingNoSettings(parent, title);
     dialog->setObjectName(name);
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog->setOptions(dialogOptions);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     QStringList nameFilters;
@@ -80,10 +86,6 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                          if (index >= 0 && extensions[index] != "*")
                              dialog->setDefaultSuffix(extensions[index]);
                      });
-    showColumnsWhole(dialog);
-    // The name box's completion list is a window of its own: it would outlive
-    // the dialog on screen, taking the next click.
-    QObject::connect(dialog, &QDialog::finished,
-                     dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup(), &QWidget::hide);
+    fitOwnDialog(dialog);
     return dialog;
 }

@@ -11,8 +11,8 @@ struct FileFilter {
     const char *extension;
 };
 
-// A file dialog of the program's own kind (never the desktop's), named
-// `name`, offering `filters` in order; the first is chosen at the start.
+// A file dialog named `name`, offering `filters` in order; the first is
+// chosen at the start. On Windows it shows as the system's own dialog.
 QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                         std::initializer_list<FileFilter> filters, QFileDialog::AcceptMode mode);
 

@@ -9,9 +9,29 @@
 
 #include <csignal>
 
+namespace {
+
+#ifdef Q_OS_WIN
+const QString vendorKey = R"(HKCU\Software\QtProject)";
+const QString dialogKey = vendorKey + R"(\OrganizationDefaults\FileDialog)";
+
+// The exit status and output of the system's reg command, which reads and
+// changes the registry as a user would.
+std::pair<int, QString> reg(const QStringList &arguments)
+{
+    QProcess process;
+    process.start("reg", arguments);
+    process.waitForFinished();
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput())};
+}
+#endif
+
+} // namespace
+
 // The editor keeps no settings between runs: using every file dialog writes
-// nothing under the user's home or XDG folders. The class runs in a process
-// of its own, so the folders are set before anything reads them.
+// nothing under the user's home or XDG folders, and on Windows leaves the
+// registry as it was. The class runs in a process of its own, so the folders
+// are set before anything reads them.
 class SettingsTest : public QObject {
     Q_OBJECT
 
@@ -28,25 +48,7 @@ private slots:
 
     void usingTheFileDialogsWritesNothingUnderHome()
     {
-        QTemporaryDir work;
-        {
-            SampledexDialog window;
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            action(&window, "generateDefaultToolStripMenuItem")->trigger();
-            const QString saved = work.filePath("sound.bin");
-            for (const auto &[command, answer] :
-                 std::initializer_list<std::pair<const char *, ModalAnswer::Answer>>{
-                     {"saveToolStripMenuItem", chooseFile(saved, 1)},
-                     {"openToolStripMenuItem", chooseFile(saved, 1)},
-                     {"toolStripButtonCreateFromPac", cancelFileDialog()},
-                     {"openToolStripMenuItem", cancelFileDialog()}}) {
-                ModalAnswer answered(answer);
-                action(&window, command)->trigger();
-                QVERIFY(answered.answered());
-            }
-            QCOMPARE(window.windowTitle(), "Sampledex Manager - sound.bin : 26 files");
-        }
+        useEveryFileDialog();
         QStringList written;
         for (QDirIterator it(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
              it.hasNext();)
@@ -54,6 +56,7 @@ private slots:
         QCOMPARE(written, QStringList());
     }
 
+#ifndef Q_OS_WIN
     // Ended by a signal, the editor still removes the folder of the dialogs'
     // settings it keeps in the temporary folder, and ends by that signal.
     void aTerminatedEditorLeavesNothingInTheTemporaryFolder()
@@ -77,8 +80,57 @@ private slots:
         QCOMPARE(editor.exitStatus(), QProcess::CrashExit); // ended by the signal
         QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
+#endif
+
+#ifdef Q_OS_WIN
+    // The dialogs' settings are a registry key there. The class runs alone,
+    // so no other program's dialogs change the key meanwhile.
+    void usingTheFileDialogsLeavesTheRegistryAsItWas_data()
+    {
+        QTest::addColumn<QStringList>("valuesBefore");
+        QTest::newRow("no key") << QStringList();
+        QTest::newRow("a key of another program's")
+            << QStringList{"lastVisited", "file:///C:/elsewhere", "sidebarWidth", "120"};
+    }
+
+    void usingTheFileDialogsLeavesTheRegistryAsItWas()
+    {
+        QFETCH(QStringList, valuesBefore);
+        reg({"delete", vendorKey, "/f"});
+        for (qsizetype i = 0; i < valuesBefore.size(); i += 2)
+            QCOMPARE(reg({"add", dialogKey, "/v", valuesBefore[i], "/d", valuesBefore[i + 1], "/f"}).first,
+                     0);
+        const std::pair<int, QString> before = reg({"query", vendorKey, "/s"});
+        QCOMPARE(before.first, valuesBefore.isEmpty() ? 1 : 0);
+        useEveryFileDialog();
+        QCOMPARE(reg({"query", vendorKey, "/s"}), before);
+        reg({"delete", vendorKey, "/f"});
+    }
+#endif
 
 private:
+    // Saves, opens, and cancels each dialog, then closes the window.
+    void useEveryFileDialog()
+    {
+        QTemporaryDir work;
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        const QString saved = work.filePath("sound.bin");
+        for (const auto &[command, answer] :
+             std::initializer_list<std::pair<const char *, ModalAnswer::Answer>>{
+                 {"saveToolStripMenuItem", chooseFile(saved, 1)},
+                 {"openToolStripMenuItem", chooseFile(saved, 1)},
+                 {"toolStripButtonCreateFromPac", cancelFileDialog()},
+                 {"openToolStripMenuItem", cancelFileDialog()}}) {
+            ModalAnswer answered(answer);
+            action(&window, command)->trigger();
+            QVERIFY(answered.answered());
+        }
+        QCOMPARE(window.windowTitle(), "Sampledex Manager - sound.bin : 26 files");
+    }
+
     QTemporaryDir home_;
 };
 
