@@ -192,17 +192,25 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
     }
 
+    // Typed without an extension: the chosen filter's one is added. A name
+    // beyond ASCII and any 8-bit code page is saved and opened by that name.
     void savingAndOpeningAgainGivesTheSameDescriptor_data()
     {
         QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("PRS") << int(PRS) << "sounds.prs";
-        QTest::newRow("BIN") << int(BIN) << "sounds.bin";
+        QTest::newRow("PRS") << int(PRS) << "sounds"
+                             << "sounds.prs";
+        QTest::newRow("BIN") << int(BIN) << "sounds"
+                             << "sounds.bin";
+        QTest::newRow("PRS, named in three scripts") << int(PRS) << "Café über 日本"
+                                                     << "Café über 日本.prs";
     }
 
     void savingAndOpeningAgainGivesTheSameDescriptor()
     {
         QFETCH(int, filter);
+        QFETCH(QString, typed);
         QFETCH(QString, fileName);
         QTemporaryDir dir;
         SampledexDialog window;
@@ -214,8 +222,7 @@ private slots:
         description->selectAll();
         QTest::keyClicks(description, "Typed description");
 
-        // Typed without an extension: the chosen filter's one is added.
-        save(window, dir.filePath("sounds"), Filter(filter));
+        save(window, dir.filePath(typed), Filter(filter));
         QVERIFY2(QFile::exists(dir.filePath(fileName)), qPrintable(QDir(dir.path()).entryList().join(",")));
         QCOMPARE(window.windowTitle(), "Sampledex Manager"); // saving leaves the title
 

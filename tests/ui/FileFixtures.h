@@ -28,7 +28,7 @@ inline QString descriptorFile(const QTemporaryDir &dir, const QString &name, int
             entryNamed(qPrintable(QString("area%1.pac").arg(i)), {{uint32_t(i), 3, 1, 1, 0, 5, 9}}),
             uint32_t(i));
     const QString path = dir.filePath(name);
-    model.saveSampledex(path.toLocal8Bit().constData(), compressed);
+    model.saveSampledex(path.toUtf8().constData(), compressed); // the model's paths are UTF-8
     return path;
 }
 

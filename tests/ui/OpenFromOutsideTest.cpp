@@ -93,23 +93,27 @@ class OpenFromOutsideTest : public QObject {
 
 private slots:
     // The form comes from the content, whatever the name says.
+    // A name beyond ASCII and any 8-bit code page too.
     void fileNamedAtStartOpensAsFileOpen_data()
     {
         QTest::addColumn<bool>("compressed");
-        QTest::newRow("plain") << false;
-        QTest::newRow("PRS") << true;
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << false << "sounds.dat";
+        QTest::newRow("PRS") << true << "sounds.dat";
+        QTest::newRow("PRS, named in three scripts") << true << "Café über 日本.dat";
     }
 
     void fileNamedAtStartOpensAsFileOpen()
     {
         QFETCH(bool, compressed);
+        QFETCH(QString, fileName);
         QTemporaryDir dir;
-        const QString path = descriptorFile(dir, "sounds.dat", 3, compressed);
+        const QString path = descriptorFile(dir, fileName, 3, compressed);
         ErrorCollector errors;
         SampledexDialog window;
         openAtStart(openingIn(window), {path});
         QCOMPARE(errors.messages, std::vector<std::string>());
-        QCOMPARE(window.windowTitle(), "Sampledex Manager - sounds.dat : 3 files");
+        QCOMPARE(window.windowTitle(), QString("Sampledex Manager - %1 : 3 files").arg(fileName));
         QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac", "area2.pac"}));
         QCOMPARE(selectedRow(window), 0);
         QCOMPARE(gridRows(window), 1);
@@ -208,21 +212,27 @@ private slots:
     void droppedFileOpensAsFileOpenAndCanBeUndone_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("window") << "SampledexDialog";
-        QTest::newRow("description box") << "toolStripTextBoxDescription";
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("window") << "SampledexDialog"
+                                << "dropped.prs";
+        QTest::newRow("description box") << "toolStripTextBoxDescription"
+                                         << "dropped.prs";
+        QTest::newRow("window, named in three scripts") << "SampledexDialog"
+                                                        << "Café über 日本.prs";
     }
 
     void droppedFileOpensAsFileOpenAndCanBeUndone()
     {
         QFETCH(QString, target);
+        QFETCH(QString, fileName);
         QTemporaryDir dir;
-        const QString path = descriptorFile(dir, "dropped.prs", 2, true);
+        const QString path = descriptorFile(dir, fileName, 2, true);
         ErrorCollector errors;
         SampledexDialog window;
         action(&window, "generateDefaultToolStripMenuItem")->trigger();
         auto *on = target == window.objectName() ? &window : child<QWidget>(&window, qPrintable(target));
         QVERIFY(dropOn(on, {QUrl::fromLocalFile(path)}));
-        QTRY_COMPARE(window.windowTitle(), "Sampledex Manager - dropped.prs : 2 files");
+        QTRY_COMPARE(window.windowTitle(), QString("Sampledex Manager - %1 : 2 files").arg(fileName));
         QCOMPARE(listTexts(window), (QStringList{"area0.pac", "area1.pac"}));
         QCOMPARE(selectedRow(window), 0);
         QCOMPARE(descriptionBox(window), "Cave and boss sounds");
