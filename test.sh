@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every source keeps the committed style,
 # builds, and runs every test headless: the release tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the core and the tool built
-# for Windows with their tests run under Wine (and the Windows ZIP made), then
+# AddressSanitizer and UndefinedBehaviorSanitizer, both programs built for
+# Windows with their tests run under Wine (and the Windows ZIP made), then
 # each fuzz target for a bounded time. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,6 +18,9 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake --workflow --preset release
 cmake --workflow --preset asan
+# The editor's Windows build links a Qt for Windows built from Debian's source;
+# the first run builds it into the user's cache, later runs find it there.
+./scripts/build-qt-windows
 cmake --workflow --preset windows
 cmake --workflow --preset fuzz
 

@@ -9,14 +9,7 @@
 # Takes BUILD_DIR, OUTPUT_DIR, SOURCE_DIR, CONTROL_DIR (the configured control
 # files), PACKAGES, VERSION, ARCH, DPKG_DEB, DPKG_SHLIBDEPS and GIT.
 
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%ct OUTPUT_VARIABLE commitTime
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "No commit to date the packages by; set SOURCE_DATE_EPOCH")
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${commitTime})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
 # dpkg-shlibdeps looks for debian/control and for the packages' roots in debian/.
 set(work ${OUTPUT_DIR}/debian-staging)

@@ -4,31 +4,41 @@
 # for byte with the packages of the first build.
 #
 # Takes SOURCE_DIR, GIT, REBUILD_DIR, GENERATOR, SETTINGS (the first build's
-# settings as -D options) and DEBS (the first build's packages).
+# settings as -D options), PACKAGES (the first build's packages) and either
+# BUILD_TARGET (the build target that makes them) or CPACK (the cpack that packs a
+# built tree) and FIRST_BUILD (the tree it packs first, into the folder of
+# PACKAGES).
 function(run_with_group_umask)
   execute_process(COMMAND sh -c "umask 0002 && exec \"$@\"" sh ${ARGV} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 # The copy has no history to date the packages by; they take the commit's time.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%ct OUTPUT_VARIABLE commitTime
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  set(ENV{SOURCE_DATE_EPOCH} ${commitTime})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
 file(REMOVE_RECURSE ${REBUILD_DIR})
+if(DEFINED FIRST_BUILD)
+  list(GET PACKAGES 0 firstPackage)
+  get_filename_component(firstPackages ${firstPackage} DIRECTORY)
+  execute_process(COMMAND ${CPACK} --config ${FIRST_BUILD}/CPackConfig.cmake -B ${firstPackages} OUTPUT_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(sources ${REBUILD_DIR}/source)
 set(build ${REBUILD_DIR}/build)
 file(COPY ${SOURCE_DIR}/ DESTINATION ${sources} PATTERN .git EXCLUDE PATTERN build EXCLUDE)
 execute_process(COMMAND find ${sources} -exec touch --date=2001-02-03T04:05:06Z {} + COMMAND_ERROR_IS_FATAL ANY)
 run_with_group_umask(${CMAKE_COMMAND} -S ${sources} -B ${build} -G ${GENERATOR} ${SETTINGS}
                      -DSAMPLEDEX_BUILD_TESTS=OFF -DSAMPLEDEX_BUILD_BENCH=OFF)
-run_with_group_umask(${CMAKE_COMMAND} --build ${build} --target deb --parallel 8)
+if(DEFINED BUILD_TARGET)
+  run_with_group_umask(${CMAKE_COMMAND} --build ${build} --target ${BUILD_TARGET} --parallel 8)
+else()
+  run_with_group_umask(${CMAKE_COMMAND} --build ${build} --parallel 8)
+  run_with_group_umask(${CPACK} --config ${build}/CPackConfig.cmake -B ${build})
+endif()
 
 set(different "")
-foreach(deb IN LISTS DEBS)
-  get_filename_component(name ${deb} NAME)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${deb} ${build}/${name} RESULT_VARIABLE result)
+foreach(package IN LISTS PACKAGES)
+  get_filename_component(name ${package} NAME)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${package} ${build}/${name} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     list(APPEND different ${name})
   endif()

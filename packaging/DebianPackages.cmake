@@ -91,16 +91,9 @@ if(TARGET sampledex AND TARGET sampledex-manager)
 endif()
 
 # The second build takes every setting that shapes the programs from this one.
-set(settings "")
-foreach(variable CMAKE_BUILD_TYPE CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_C_FLAGS CMAKE_CXX_FLAGS
-                 CMAKE_EXE_LINKER_FLAGS SAMPLEDEX_WERROR SAMPLEDEX_HARDEN SAMPLEDEX_BUILD_UI SAMPLEDEX_BUILD_CLI
-                 SAMPLEDEX_AUTHOR SAMPLEDEX_URL SAMPLEDEX_CONTACT SAMPLEDEX_HOMEPAGE)
-  list(APPEND settings "-D${variable}=${${variable}}")
-endforeach()
-list(JOIN settings "$<SEMICOLON>" settingList)
-add_test(NAME packaging.deb_packages_reproducible
-         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DGIT=${GIT_EXECUTABLE}
-                 -DREBUILD_DIR=${CMAKE_CURRENT_BINARY_DIR}/rebuild
-                 -DGENERATOR=${CMAKE_GENERATOR} "-DSETTINGS=${settingList}" -DDEBS=${debList}
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckReproducible.cmake)
+sampledex_add_reproducible_test(packaging.deb_packages_reproducible
+  "CMAKE_BUILD_TYPE;CMAKE_C_COMPILER;CMAKE_CXX_COMPILER;CMAKE_C_FLAGS;CMAKE_CXX_FLAGS;CMAKE_EXE_LINKER_FLAGS;\
+SAMPLEDEX_WERROR;SAMPLEDEX_HARDEN;SAMPLEDEX_BUILD_UI;SAMPLEDEX_BUILD_CLI;SAMPLEDEX_AUTHOR;SAMPLEDEX_URL;\
+SAMPLEDEX_CONTACT;SAMPLEDEX_HOMEPAGE"
+  -DPACKAGES=${debList} -DBUILD_TARGET=deb)
 set_tests_properties(packaging.deb_packages_reproducible PROPERTIES FIXTURES_REQUIRED debianPackages TIMEOUT 900)

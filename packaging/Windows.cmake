@@ -1,22 +1,34 @@
-# The Windows package: a ZIP whose one folder holds the tool, README and
-# LICENSE. The tool is linked static, so it needs no other file. Where the
-# editor is built (on Windows, with a Qt for Windows), the ZIP is the editor's,
-# with the Qt libraries windeployqt gathers.
+# The Windows package: one ZIP whose folder holds both programs, README,
+# LICENSE and the notices of what is linked into them. Built here, both are
+# linked static (the editor with the Qt of scripts/build-qt-windows), so they
+# need no other file. Built on Windows with a shared Qt, the editor gets the
+# Qt libraries windeployqt gathers beside it.
 set(installed "")
-if(TARGET sampledex)
-  install(TARGETS sampledex RUNTIME DESTINATION .)
-  list(APPEND installed sampledex.exe)
-endif()
-set(zipName sampledex)
 set(onlyThese ON)
+set(notices ${CMAKE_CURRENT_BINARY_DIR}/notices)
+file(MAKE_DIRECTORY ${notices})
+
+# Copies a package's copyright file of this system into the notices.
+function(sampledex_add_notice name file)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: it holds the notices of ${name}")
+  endif()
+  configure_file(${file} ${notices}/${name}.txt COPYONLY)
+  set(installed ${installed} notices/${name}.txt PARENT_SCOPE)
+endfunction()
+
+foreach(program sampledex sampledex-manager)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION .)
+    list(APPEND installed ${program}.exe)
+  endif()
+endforeach()
 if(TARGET sampledex-manager)
-  set(zipName sampledex-manager)
-  set(onlyThese OFF) # with the libraries windeployqt adds
-  install(TARGETS sampledex-manager RUNTIME DESTINATION .)
-  list(APPEND installed sampledex-manager.exe)
-  # Qt's windeployqt puts the Qt libraries and plugins the editor loads beside
-  # it, in the installed folder and so in the ZIP.
   find_package(Qt6 REQUIRED COMPONENTS Core)
+  get_target_property(qtType Qt6::Core TYPE)
+endif()
+if(qtType STREQUAL SHARED_LIBRARY)
+  set(onlyThese OFF) # with the libraries windeployqt adds
   if(NOT TARGET Qt6::windeployqt)
     message(FATAL_ERROR "This Qt has no windeployqt to gather the editor's libraries")
   endif()
@@ -24,20 +36,57 @@ if(TARGET sampledex-manager)
                                         \"\${CMAKE_INSTALL_PREFIX}/sampledex-manager.exe\"
                                 COMMAND_ERROR_IS_FATAL ANY)")
 endif()
+
+# The notices of a build on Debian, from the copyright files of the packages
+# that gave the libraries.
+if(CMAKE_CROSSCOMPILING)
+  sampledex_add_notice(mingw-w64 /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+  sampledex_add_notice(gcc-runtime /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright)
+  if(TARGET sampledex)
+    sampledex_add_notice(CLI11 /usr/share/doc/libcli11-dev/copyright)
+    sampledex_add_notice(nlohmann-json /usr/share/doc/nlohmann-json3-dev/copyright)
+  endif()
+  if(TARGET sampledex-manager)
+    execute_process(COMMAND dpkg-query -W -f=\${source:Version} qt6-base-dev OUTPUT_VARIABLE qtDebianVersion
+                    COMMAND_ERROR_IS_FATAL ANY)
+    set(qtVersion ${Qt6Core_VERSION})
+    sampledex_add_notice(Qt-copyright /usr/share/doc/qt6-base-dev/copyright)
+    sampledex_add_notice(LGPL-3 /usr/share/common-licenses/LGPL-3)
+    sampledex_add_notice(GPL-3 /usr/share/common-licenses/GPL-3)
+  endif()
+  configure_file(windows-notices.txt.in ${notices}/README.txt @ONLY)
+  list(APPEND installed notices/README.txt)
+endif()
+install(DIRECTORY ${notices}/ DESTINATION notices)
 foreach(document README.md LICENSE)
   install(FILES ${PROJECT_SOURCE_DIR}/${document} DESTINATION .)
   list(APPEND installed ${document})
 endforeach()
-# The ZIP holds what is installed: these files, and for the tool nothing else.
+# The ZIP holds what is installed: these files, and with a static Qt nothing else.
 if(SAMPLEDEX_BUILD_TESTS)
   add_test(NAME packaging.install_puts_everything_in_place
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSTAGE=${CMAKE_CURRENT_BINARY_DIR}/stage
                    "-DINSTALLED=${installed}" -DEXACT=${onlyThese} -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckInstall.cmake)
+  # This build's ZIP against that of a second build from nothing, each packed
+  # by cpack as the windows package preset packs it.
+  if(CMAKE_CROSSCOMPILING)
+    sampledex_add_reproducible_test(packaging.zip_reproducible
+      "CMAKE_BUILD_TYPE;CMAKE_TOOLCHAIN_FILE;SAMPLEDEX_WERROR;SAMPLEDEX_BUILD_UI;SAMPLEDEX_BUILD_CLI;\
+SAMPLEDEX_AUTHOR;SAMPLEDEX_URL;SAMPLEDEX_HOMEPAGE;SAMPLEDEX_QT_WINDOWS"
+      -DFIRST_BUILD=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
+      -DPACKAGES=${CMAKE_CURRENT_BINARY_DIR}/rebuild/first/sampledex-${PROJECT_VERSION}-windows-x86_64.zip)
+    set_tests_properties(packaging.zip_reproducible PROPERTIES TIMEOUT 900)
+  endif()
 endif()
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME ${zipName})
+set(CPACK_PACKAGE_NAME sampledex)
 set(CPACK_PACKAGE_VENDOR "${SAMPLEDEX_AUTHOR}")
-set(CPACK_PACKAGE_FILE_NAME ${zipName}-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_PACKAGE_FILE_NAME sampledex-${PROJECT_VERSION}-windows-x86_64) # as the test above names it
 set(CPACK_STRIP_FILES ON)
+# Every member carries the commit's time, as the Debian packages do.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/StampWindowsPackage.cmake)
+find_package(Git QUIET)
+set(CPACK_SAMPLEDEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_SAMPLEDEX_GIT ${GIT_EXECUTABLE})
 include(CPack)

@@ -5,11 +5,37 @@
 
 #include <windows.h>
 
+#include <optional>
+
 // The settings are the registry key below, which no setting of the process
-// moves. So each dialog records the key as it is made (which only reads it),
-// and puts it back so as it goes: its values as they were, or, where it was
-// missing, removed with the keys above it that were missing too.
+// moves, and which even reading them creates. So the key is recorded before
+// the first of the dialogs that are alive at once is made, and put back so as
+// each of them goes: its values as they were, or, where it was missing,
+// removed with the keys above it that were missing too. Editors running at
+// once take turns through a mutex, so that none records what another's dialog
+// has just written and not yet put back.
 namespace {
+
+class RegistryTurn {
+public:
+    RegistryTurn() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\SampledexManagerDialogSettings"))
+    {
+        if (mutex_)
+            WaitForSingleObject(mutex_, INFINITE);
+    }
+    ~RegistryTurn()
+    {
+        if (mutex_) {
+            ReleaseMutex(mutex_);
+            CloseHandle(mutex_);
+        }
+    }
+    RegistryTurn(const RegistryTurn &) = delete;
+    RegistryTurn &operator=(const RegistryTurn &) = delete;
+
+private:
+    HANDLE mutex_;
+};
 
 const wchar_t *const dialogKeys[] = {
     L"Software\\QtProject",
@@ -61,12 +87,33 @@ void putBack(const RecordedKey &recorded)
         settings.setValue(value.key(), value.value());
 }
 
+RecordedKey recordedKey;
+int dialogsAlive = 0;
+std::optional<RegistryTurn> turnOfTheDialogGoing;
+
+// The toolkit's dialog writes in its destructor, after this one's has taken
+// the turn and before the dialog signals that it is destroyed, which puts the
+// key back and gives the turn up. With no metaobject of its own it is still
+// the toolkit's dialog, which may show as the system's.
+class SettingsKeepingDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    ~SettingsKeepingDialog() override { turnOfTheDialogGoing.emplace(); }
+};
+
 } // namespace
 
-// A dialog writes in its destructor, before it signals that it is destroyed.
 QFileDialog *newDialogKeepingNoSettings(QWidget *parent, const QString &title)
 {
-    auto *dialog = new QFileDialog(parent, title);
-    QObject::connect(dialog, &QObject::destroyed, [recorded = record()] { putBack(recorded); });
+    if (dialogsAlive++ == 0) {
+        const RegistryTurn turn;
+        recordedKey = record();
+    }
+    auto *dialog = new SettingsKeepingDialog(parent, title);
+    QObject::connect(dialog, &QObject::destroyed, [] {
+        putBack(recordedKey);
+        --dialogsAlive;
+        turnOfTheDialogGoing.reset();
+    });
     return dialog;
 }

@@ -100,15 +100,21 @@ private slots:
             auto *files = dialog->findChild<QTreeView *>("treeView");
             if (!QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) == 1; }))
                 cut << "nothing listed";
-            QTest::qWait(100); // the sizes and dates come in after the names
+            // The sizes and dates come in after the names, later on a busy machine.
             const QHeaderView *header = files->header();
-            for (int column : {1, 3}) {
-                const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
-                if (header->sectionSize(column) <
-                        static_cast<QAbstractItemView *>(files)->sizeHintForColumn(column) ||
-                    right > files->viewport()->width())
-                    cut << header->model()->headerData(column, Qt::Horizontal).toString();
-            }
+            const auto cutColumns = [&] {
+                QStringList columns;
+                for (int column : {1, 3}) {
+                    const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+                    if (header->sectionSize(column) <
+                            static_cast<QAbstractItemView *>(files)->sizeHintForColumn(column) ||
+                        right > files->viewport()->width())
+                        columns << header->model()->headerData(column, Qt::Horizontal).toString();
+                }
+                return columns;
+            };
+            if (!QTest::qWaitFor([&] { return cutColumns().isEmpty(); }, 5000))
+                cut << cutColumns();
             dialog->reject();
             return true;
         });

@@ -226,7 +226,12 @@ private slots:
         QCOMPARE(dialog->windowTitle(), title);
         QCOMPARE(dialog->nameFilters(), filters);
         QCOMPARE(dialog->defaultSuffix(), suffix);
+#ifdef Q_OS_WIN
+        QVERIFY(!dialog->testOption(
+            QFileDialog::DontUseNativeDialog)); // the system's own, as programs there have
+#else
         QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+#endif
         QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
         QCOMPARE(dialog->acceptMode(), saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(dialog->fileMode(), saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -36,6 +36,7 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
 private slots:
+#ifndef Q_OS_WIN
     void initTestCase()
     {
         QVERIFY(home_.isValid());
@@ -56,7 +57,6 @@ private slots:
         QCOMPARE(written, QStringList());
     }
 
-#ifndef Q_OS_WIN
     // Ended by a signal, the editor still removes the folder of the dialogs'
     // settings it keeps in the temporary folder, and ends by that signal.
     void aTerminatedEditorLeavesNothingInTheTemporaryFolder()
@@ -80,11 +80,9 @@ private slots:
         QCOMPARE(editor.exitStatus(), QProcess::CrashExit); // ended by the signal
         QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
-#endif
-
-#ifdef Q_OS_WIN
-    // The dialogs' settings are a registry key there. The class runs alone,
-    // so no other program's dialogs change the key meanwhile.
+#else
+    // The dialogs' settings are a registry key on Windows. The class runs
+    // alone, so no other program's dialogs change the key meanwhile.
     void usingTheFileDialogsLeavesTheRegistryAsItWas_data()
     {
         QTest::addColumn<QStringList>("valuesBefore");
@@ -131,7 +129,9 @@ private:
         QCOMPARE(window.windowTitle(), "Sampledex Manager - sound.bin : 26 files");
     }
 
+#ifndef Q_OS_WIN
     QTemporaryDir home_;
+#endif
 };
 
 REGISTER_UI_TEST(SettingsTest);
