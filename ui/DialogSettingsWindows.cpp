@@ -12,8 +12,8 @@
 // the first of the dialogs that are alive at once is made, and put back so as
 // each of them goes: its values as they were, or, where it was missing,
 // removed with the keys above it that were missing too. Editors running at
-// once take turns through a mutex, so that none records what another's dialog
-// has just written and not yet put back.
+// once take turns through a mutex, so that none records or reads what
+// another's dialog has just written and not yet put back.
 namespace {
 
 class RegistryTurn {
@@ -105,10 +105,9 @@ public:
 
 QFileDialog *newDialogKeepingNoSettings(QWidget *parent, const QString &title)
 {
-    if (dialogsAlive++ == 0) {
-        const RegistryTurn turn;
+    const RegistryTurn turn; // the dialog reads the key as it is made
+    if (dialogsAlive++ == 0)
         recordedKey = record();
-    }
     auto *dialog = new SettingsKeepingDialog(parent, title);
     QObject::connect(dialog, &QObject::destroyed, [] {
         putBack(recordedKey);
