@@ -170,7 +170,11 @@ private slots:
     {
         QFETCH(QString, content);
         QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        const QString path = dir.filePath("sounds &amp; more.prs"); // no < or > in names there
+#else
         const QString path = dir.filePath("<b>sounds.prs");
+#endif
         writeFile(path, content.toLatin1());
         installErrorMessageBox();
         QString named;

@@ -13,9 +13,11 @@
 #include <chrono>
 #include <thread>
 
+#ifndef Q_OS_WIN // named pipes in the file system
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -50,6 +52,7 @@ bool dropOn(QWidget *target, const QList<QUrl> &urls)
     return drop.isAccepted();
 }
 
+#ifndef Q_OS_WIN
 // Watches a named pipe for a reader waiting on it: while one is, the pipe
 // can be opened for writing without waiting, which also lets the reader go.
 class WaitingReaders {
@@ -85,6 +88,7 @@ private:
     std::atomic<bool> seen_ = false;
     std::thread watcher_;
 };
+#endif
 
 } // namespace
 
@@ -279,8 +283,10 @@ private slots:
                               << "Error loading file: not PRS-compressed data";
         QTest::newRow("plain, cut short") << "short.bin"
                                           << "Error loading file: Unexpected end of file";
+#ifndef Q_OS_WIN
         QTest::newRow("named pipe") << "pipe.bin"
                                     << "Error loading file: DIR/pipe.bin is not a file";
+#endif
     }
 
     void droppedFileThatIsNoDescriptorIsRefused()
@@ -289,18 +295,24 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
+#ifndef Q_OS_WIN
         if (name == "pipe.bin")
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
+#endif
             writeFile(path, name == "short.bin" ? QByteArray("SDEX\x05") : QByteArray("shopping list"));
+#ifndef Q_OS_WIN
         const WaitingReaders waiting(path);
+#endif
         ErrorCollector errors;
         SampledexDialog window;
         action(&window, "generateDefaultToolStripMenuItem")->trigger();
         QVERIFY(dropOn(&window, {QUrl::fromLocalFile(path)}));
         QTRY_VERIFY(!errors.messages.empty());
         QCOMPARE(errors.messages, std::vector<std::string>{message.replace("DIR", dir.path()).toStdString()});
+#ifndef Q_OS_WIN
         QVERIFY2(!waiting.seen(), "nothing waited to read the pipe");
+#endif
         QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
         QCOMPARE(window.model().getPacCount(), 26);
         QCOMPARE(shownText(action(&window, "undoToolStripMenuItem")), "Undo Generate Default");
