@@ -227,13 +227,14 @@ struct SearchTables {
     uint32_t root[1 << 16];           // per hash of three bytes, the latest position with it
     uint32_t runRoot[256 * runTrees]; // per byte value and run length, the latest run's node
     uint32_t latestRun[256];          // per byte value, the latest run's node
+    uint64_t runLengths[256];         // per byte value, bit n - 1 set for each run length n it had
     uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
     uint32_t previousRun[ring];    // per run's node, the node of the run of its byte before it
     uint16_t link[2 * ring];       // per position modulo the ring, its lower and higher links
     uint32_t nextSame[ring];       // the next position with the same 256 bytes
     uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
 };
-static_assert(sizeof(SearchTables) == 866 * 1024);
+static_assert(sizeof(SearchTables) == 868 * 1024);
 constexpr size_t clearedTables = offsetof(SearchTables, previousRun);
 
 // The order of byte values in the trees: by their lowest differing bit (the
@@ -387,8 +388,9 @@ private:
     [[gnu::noinline]] Match searchShortRun(uint32_t x, uint32_t run)
     {
         RunProbe probe;
-        for (uint32_t length = run; length <= shortRunEnd; ++length)
-            probeRuns(x, run, t_.runRoot[runTree(src_[x], length)], probe);
+        for (uint64_t lengths = t_.runLengths[src_[x]] >> (run - 1) << (run - 1); lengths != 0;
+             lengths &= lengths - 1)
+            probeRuns(x, run, t_.runRoot[runTree(src_[x], lengthOf(lengths))], probe);
         Match best = probe.best;
         if (probe.reaches256) {
             const uint32_t distance = farthestRunAgreeing256(x, run);
@@ -414,9 +416,17 @@ private:
         const uint32_t longest = x >= shortRunEnd - 3 ? x - (shortRunEnd - 3) : 0;
         while (start > longest && src_[start - 1] == byte)
             --start;
+        const uint32_t length = std::min(x + 3 - start, shortRunEnd);
         t_.previousRun[x % ring] = t_.latestRun[byte];
         t_.latestRun[byte] = latestEntry(x);
-        descendInto<false>(t_.runRoot[runTree(byte, x + 3 - start)], x, 3);
+        t_.runLengths[byte] |= uint64_t{1} << (length - 1);
+        descendInto<false>(t_.runRoot[runTree(byte, length)], x, 3);
+    }
+
+    // The lowest run length set in a mask of runLengths.
+    static uint32_t lengthOf(uint64_t lengths)
+    {
+        return static_cast<uint32_t>(std::countr_zero(lengths)) + 1;
     }
 
     // The best below 256 so far among the runs' positions, its length above
@@ -482,7 +492,8 @@ private:
     [[gnu::noinline]] Match shorterRun(uint32_t x, uint32_t run) const
     {
         uint32_t best = 0; // its length above its nearness, as in walk
-        for (uint32_t length = 3; length <= shortRunEnd; ++length) {
+        for (uint64_t lengths = t_.runLengths[src_[x]]; lengths != 0; lengths &= lengths - 1) {
+            const uint32_t length = lengthOf(lengths);
             // The run's end is `ends` back; its position with k left, `ends` + k.
             const uint32_t ends = distanceTo(x, t_.runRoot[runTree(src_[x], length)]) - 3;
             if (ends >= window)
