@@ -61,7 +61,7 @@
 //  - Exactly 8192 back. A tree whose latest position is that far back holds
 //    no other in the window, so it is not walked.
 //
-// The search tables take 866 KiB, whatever the input's length.
+// The search tables take 868 KiB, whatever the input's length.
 #include "format.h"
 #include "prs.h"
 #include "prsbuffer.h"
