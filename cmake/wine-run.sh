@@ -15,7 +15,10 @@ mkdir -p "$WINEPREFIX"
 (
   flock 9
   if "$WINESERVER" -p30 </dev/null >/dev/null 2>&1 9>&-; then
-    "$WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    # A failed start-up is said, not fatal: the program's own run then shows
+    # whether Wine can run it, and why not.
+    "$WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&- ||
+      echo "wine-run.sh: Wine's start-up in $WINEPREFIX failed ($?)" >&2
     "$WINE" explorer.exe /desktop </dev/null >/dev/null 2>&1 9>&- &
   fi
 ) 9>"$WINEPREFIX.lock"
