@@ -17,10 +17,10 @@ std::vector<int> shownColumns(const SampleGrid &grid)
     return shown;
 }
 
-QString rowLine(const SampleGrid &grid, int row)
+QString rowLine(const SampleGrid &grid, int row, const std::vector<int> &shown)
 {
     QStringList cells;
-    for (int column : shownColumns(grid))
+    for (int column : shown)
         cells << (column == SampleGrid::Loop
                       ? QString::number(grid.item(row, column)->checkState() == Qt::Checked)
                       : grid.item(row, column)->text());
@@ -55,9 +55,10 @@ bool copyRows(const SampleGrid &grid)
     if (selected.isEmpty())
         return false;
     std::sort(selected.begin(), selected.end());
+    const std::vector<int> shown = shownColumns(grid);
     QString text;
     for (const QModelIndex &row : selected)
-        text += rowLine(grid, row.row()) + '\n';
+        text += rowLine(grid, row.row(), shown) + '\n';
     QGuiApplication::clipboard()->setText(text);
     return true;
 }
