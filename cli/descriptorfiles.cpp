@@ -24,9 +24,14 @@ bool isStandard(const std::string &path)
     return path == standardStream;
 }
 
+std::string reasonOf(int error)
+{
+    return std::strerror(error);
+}
+
 std::string systemReason()
 {
-    return std::strerror(errno);
+    return reasonOf(errno);
 }
 
 // Text for standard output goes out in blocks of this size.
@@ -36,11 +41,6 @@ bool binaryForced = false;
 
 constexpr const char *terminalRefusal =
     "is a terminal: binary data is not written there (redirect it, name a file or use -f)";
-
-std::string reasonOf(int error)
-{
-    return std::strerror(error);
-}
 
 // A file replaced whole: its folder must be there for the new file, and an
 // old file must be the user's to replace.
@@ -71,7 +71,7 @@ void reportUnusable(const std::string &path, OutputPlace place)
     printFailure(path, "cannot create: " + reason);
 }
 
-// A plain descriptor begins with "SDEX".// A plain descriptor begins with "SDEX".
+// A plain descriptor begins with "SDEX".
 bool isPlainImage(std::span<const uint8_t> bytes)
 {
     return bytes.size() >= descriptorimage::magicSize &&
