@@ -3,9 +3,14 @@
 #include "DescriptorShape.h"
 #include "defaultimage.h"
 #include "descriptorimage.h"
+#include "prs.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace bench {
@@ -85,6 +90,191 @@ Bytes periodic(size_t period, size_t length)
     return bytes;
 }
 
+// ---- Descriptors unlike the built-in one ----------------------------------
+//
+// Shapes the search was not tuned on, each with a character of its own: the
+// fields that vary, how they vary, and how long the entries are.
+
+// Entries of the built-in's sample counts, each sample as `fill` makes it
+// from its number in the image.
+Bytes samplesFilled(size_t imageSize, const std::function<void(sampleDetails &, uint32_t)> &fill)
+{
+    return shape::imageOfSize(imageSize, [&](uint32_t index, uint32_t samplesBefore) {
+        sampleDescription entry = shape::builtInEntryAt(index);
+        for (uint32_t i = 0; i < entry.details.size(); ++i)
+            fill(entry.details[i], samplesBefore + i);
+        return entry;
+    });
+}
+
+// Random identifiers, categories and sub-identifiers; one sample in four
+// looped at random points.
+Bytes randomIdentifiers(size_t imageSize)
+{
+    std::mt19937 random(31);
+    return samplesFilled(imageSize, [&](sampleDetails &sample, uint32_t) {
+        sample.sampleID = static_cast<uint32_t>(random());
+        sample.category = static_cast<uint8_t>(random());
+        sample.subID = static_cast<uint8_t>(random());
+        if (random() % 4 == 0) {
+            sample.loop = 1;
+            sample.startLoop = random() % 200000;
+            sample.endLoop = sample.startLoop + random() % 400000;
+        }
+    });
+}
+
+// Identifiers in steps of 7, every sample looped over a stretch that grows
+// with it.
+Bytes everyLooped(size_t imageSize)
+{
+    std::mt19937 random(32);
+    return samplesFilled(imageSize, [&](sampleDetails &sample, uint32_t n) {
+        sample.sampleID = 5000 + 7 * n;
+        sample.category = static_cast<uint8_t>(1 + n / 97 % 6);
+        sample.subID = static_cast<uint8_t>(n % 13);
+        sample.loop = 1;
+        sample.startLoop = 64 * (n % 50);
+        sample.endLoop = sample.startLoop + 1000 + random() % 90000;
+    });
+}
+
+// Identifiers counting down from near the top, loop points far up, between
+// 2^30 and 2^31.
+Bytes countingDown(size_t imageSize)
+{
+    std::mt19937 random(33);
+    return samplesFilled(imageSize, [&](sampleDetails &sample, uint32_t n) {
+        sample.sampleID = 0xFFFFFF00u - n;
+        sample.category = static_cast<uint8_t>(2 + n % 3);
+        sample.subID = static_cast<uint8_t>(n / 3);
+        sample.loop = static_cast<uint16_t>(n % 3 != 0);
+        sample.startLoop = (1u << 30) + random() % (1u << 29);
+        sample.endLoop = sample.startLoop + random() % (1u << 29);
+    });
+}
+
+// A name of 31 characters: a path-like stem, a counter, padding.
+std::string longName(uint32_t index)
+{
+    static const char *const stems[] = {"voice_event_", "se_field_obj_", "bgm_area_loop_", "env_ambient_"};
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%06u_%s", stems[index % 4], index, "abcdefghijklmnopqrstuvwxyz");
+    name[31 - 4] = '\0';
+    return std::string(name) + ".pac";
+}
+
+// Very many entries of one to three samples each, with names that fill
+// their field and a description that fills its own.
+Bytes smallEntries(size_t imageSize)
+{
+    std::mt19937 random(34);
+    return shape::imageOfSize(
+        imageSize,
+        [&](uint32_t index, uint32_t samplesBefore) {
+            sampleDescription entry;
+            std::snprintf(entry.fileName, sizeof entry.fileName, "%s", longName(index).c_str());
+            entry.details.resize(1 + random() % 3);
+            for (uint32_t i = 0; i < entry.details.size(); ++i) {
+                sampleDetails &sample = entry.details[i];
+                sample.sampleID = 20000 + samplesBefore + i;
+                sample.category = static_cast<uint8_t>(1 + index % 5);
+                sample.subID = static_cast<uint8_t>(i);
+                if (random() % 3 == 0) {
+                    sample.loop = 1;
+                    sample.startLoop = random() % 40000;
+                    sample.endLoop = sample.startLoop + random() % 200000;
+                }
+            }
+            return entry;
+        },
+        "A descriptor of many small entries: 39");
+}
+
+// A thousand entries of a thousand samples, as an archive set imported and
+// then numbered: rising identifiers, a category per entry, few loops.
+Bytes thousandByThousand()
+{
+    std::mt19937 random(35);
+    sampledex model;
+    model.setDescription("imported");
+    for (uint32_t e = 0; e < 1000; ++e) {
+        sampleDescription entry;
+        std::snprintf(entry.fileName, sizeof entry.fileName, "pack%04u.pac", e);
+        entry.details.resize(1000);
+        for (uint32_t i = 0; i < 1000; ++i) {
+            sampleDetails &sample = entry.details[i];
+            sample.sampleID = e * 1000 + i + 1;
+            sample.category = static_cast<uint8_t>(e % 7);
+            sample.subID = static_cast<uint8_t>(i);
+            if (random() % 10 == 0) {
+                sample.loop = 1;
+                sample.endLoop = 4000 + random() % 60000;
+            }
+        }
+        model.addSampledex(std::move(entry), UINT32_MAX);
+    }
+    return descriptorimage::write(model);
+}
+
+// A descriptor made by another tool: entries of uneven length with names in
+// capitals, identifiers numbered per category in the high half, offsets kept
+// (in 2 KiB steps), loops on sounds that are long.
+Bytes otherTool(size_t imageSize)
+{
+    std::mt19937 random(36);
+    return shape::imageOfSize(
+        imageSize,
+        [&](uint32_t index, uint32_t) {
+            sampleDescription entry;
+            std::snprintf(entry.fileName, sizeof entry.fileName, "SND%02u_%c%c.PAC", index,
+                          static_cast<char>('A' + random() % 26), static_cast<char>('A' + random() % 26));
+            entry.details.resize(5 + random() % 120);
+            uint32_t offset = 0;
+            for (uint32_t i = 0; i < entry.details.size(); ++i) {
+                sampleDetails &sample = entry.details[i];
+                sample.category = static_cast<uint8_t>(random() % 8);
+                sample.sampleID = 0x8000u + sample.category * 0x400u + i;
+                sample.subID = static_cast<uint8_t>(random() % 4);
+                sample.offset = offset;
+                const uint32_t length = 2048 * (1 + random() % 300);
+                offset += length;
+                if (length > 300000) {
+                    sample.loop = 1;
+                    sample.startLoop = length / 8;
+                    sample.endLoop = length - 2048;
+                }
+            }
+            return entry;
+        },
+        "SOUND");
+}
+
+Bytes prsStream(const Bytes &input)
+{
+    uint8_t *stream = nullptr;
+    const int32_t length = prs_compress(input.data(), &stream, static_cast<uint32_t>(input.size()));
+    if (length < 0)
+        throw std::runtime_error("prs_compress failed");
+    Bytes bytes(stream, stream + length);
+    std::free(stream);
+    return bytes;
+}
+
+// Stretches of text, a descriptor and random bytes in turn, compressed:
+// what compressing a compressed file again meets.
+Bytes compressedMix(size_t length)
+{
+    const Bytes parts[] = {englishText(length), descriptorimage::write(shape::shapedDescriptor(112)),
+                           randomBytes(length)};
+    Bytes mix;
+    for (size_t at = 0; mix.size() < 3 * length; at += 65536)
+        for (const Bytes &part : parts)
+            mix.insert(mix.end(), part.begin() + static_cast<ptrdiff_t>(at % (length - 65536)),
+                       part.begin() + static_cast<ptrdiff_t>(at % (length - 65536) + 65536));
+    return prsStream(mix);
+}
+
 } // namespace
 
 const std::vector<Input> &inputs()
@@ -107,6 +297,13 @@ const std::vector<Input> &inputs()
         {"period_64_4M", periodic(64, fourMiB)},
         {"period_1000_4M", periodic(1000, fourMiB)},
         {"period_8192_4M", periodic(8192, fourMiB)},
+        {"random_ids_4M", randomIdentifiers(fourMiB)},
+        {"every_looped_4M", everyLooped(fourMiB)},
+        {"small_entries_4M", smallEntries(fourMiB)},
+        {"counting_down_4M", countingDown(fourMiB)},
+        {"thousand_by_thousand_20M", thousandByThousand()},
+        {"other_tool_37K", otherTool(37500)},
+        {"compressed_mix", compressedMix(fourMiB / 3)},
     };
     return all;
 }

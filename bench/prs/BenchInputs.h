@@ -2,8 +2,9 @@
 
 // The inputs the codec's benchmarks share, built once per program: the
 // built-in descriptor image, descriptors of the shapes real files take, each
-// at its size and at 4 MiB, text, random bytes, a run of one byte, and
-// periodic data.
+// at its size and at 4 MiB, text, random bytes, a run of one byte, periodic
+// data; and descriptors of shapes the search was not tuned on, and a stream
+// compressed again.
 
 #include <cstdint>
 #include <vector>

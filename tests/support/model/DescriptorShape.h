@@ -96,10 +96,11 @@ using EntryMaker = std::function<sampleDescription(uint32_t index, uint32_t samp
 
 // An image of about `imageSize` bytes (at most a sample more): the entries
 // `make` gives, the last one cut short to fit.
-inline std::vector<uint8_t> imageOfSize(size_t imageSize, const EntryMaker &make)
+inline std::vector<uint8_t> imageOfSize(size_t imageSize, const EntryMaker &make,
+                                        const char *description = "Default Sampledex")
 {
     sampledex model;
-    model.setDescription("Default Sampledex");
+    model.setDescription(description);
     // The records end 4 to 32 bytes after the offset table and the image 4 to
     // 16 after them.
     const size_t recordsEnd = imageSize - 16;
