@@ -207,6 +207,8 @@ std::optional<Output> Output::open(const std::string &path, Content content)
         printFailure(output.name(), terminalRefusal);
         return std::nullopt;
     }
+    if (!stream) // a file that is not there yet has nothing to lock
+        output.lock_ = std::make_unique<fileio::EditLock>(path.c_str());
     return output;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio.h"
 #include "sampledex.h"
 
 #include <cstdint>
@@ -57,6 +58,13 @@ void forceBinaryOutput();
 // new bytes are completely on disk (the save checks the path again). Binary
 // data is not written to a terminal unless forced; `MaybeText` output is let
 // through when what is written turns out to be text.
+//
+// An existing file at the path is an edit from open to replace: the Output
+// holds the file's fileio::EditLock for as long as it lives. A command that
+// reads the file it replaces (convert, build or prs to its own input, a
+// merge into one of its inputs) opens its Output before it reads, so an
+// edit by another program (an import) ends before that read or begins after
+// the replace, and neither is lost.
 class Output {
 public:
     enum class Content { Binary, MaybeText };
@@ -78,6 +86,7 @@ private:
     std::string path_;
     std::FILE *stream_;                             // null for a file replaced whole
     std::unique_ptr<std::FILE, FileCloser> opened_; // a stream opened at the path
+    std::unique_ptr<fileio::EditLock> lock_;        // held on a file replaced whole
     bool textOnly_;
 };
 

@@ -159,7 +159,9 @@ void PrintTo(const Replacement &replacement, std::ostream *out)
     *out << replacement.name;
 }
 
-class ReplacingDuringAnImport : public InterruptedSave, public testing::WithParamInterface<Replacement> {
+// A descriptor "before" at OUT, and an archive whose import takes long
+// enough for another command to meet it in the middle.
+class DuringAnImport : public InterruptedSave {
 protected:
     void SetUp() override
     {
@@ -175,21 +177,33 @@ protected:
         fs::resize_file(slowArchive, 500'000 * 32);
     }
 
-    void startFromScratch()
+    void startFromScratch(bool compressed = false)
     {
         sampledex before;
         before.setDescription("before");
-        writeDescriptor(out, before);
+        writeDescriptor(out, before, compressed);
     }
-    ToolRun replace()
+    ToolRun runWithOut(const std::vector<std::string> &withOut)
     {
-        std::vector<std::string> args = expanded(GetParam().args, dir);
+        std::vector<std::string> args = expanded(withOut, dir);
         std::replace(args.begin(), args.end(), std::string("OUT"), out);
         return runTool(args);
     }
     ToolRun import() { return runTool({"import-pac", out, slowArchive}); }
+    // Starts the import and waits until it holds the descriptor.
+    pid_t startImport()
+    {
+        const pid_t importing = startTool({"import-pac", out, slowArchive}, err);
+        EXPECT_TRUE(becomesTrue([&] { return lockedElsewhere(out); })) << "the import holds the descriptor";
+        return importing;
+    }
 
     const std::string slowArchive = dir.file("slow.pac");
+};
+
+class ReplacingDuringAnImport : public DuringAnImport, public testing::WithParamInterface<Replacement> {
+protected:
+    ToolRun replace() { return runWithOut(GetParam().args); }
 };
 
 // The import loads, walks the archive and saves; a replace that comes
@@ -208,8 +222,7 @@ TEST_P(ReplacingDuringAnImport, ComesAfterItNeverInside)
     ASSERT_TRUE(replacedThenImported != importedThenReplaced);
 
     startFromScratch();
-    const pid_t importing = startTool({"import-pac", out, slowArchive}, err);
-    ASSERT_TRUE(becomesTrue([&] { return lockedElsewhere(out); })) << "the import holds the descriptor";
+    const pid_t importing = startImport();
     const ToolRun replaced = replace();
     EXPECT_EQ(statusOf(importing), 0) << textOf(err);
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
@@ -223,5 +236,43 @@ INSTANTIATE_TEST_SUITE_P(Tool, ReplacingDuringAnImport,
                                          Replacement{"PrsDecompress",
                                                      {"prs", "decompress", "@/other.prs", "OUT"}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A command that reads the descriptor it replaces, "OUT", stored in the form
+// `compressedBefore` and left in the form `compressedAfter`.
+struct Rewrite {
+    const char *name;
+    std::vector<std::string> args;
+    bool compressedBefore;
+    bool compressedAfter;
+};
+
+void PrintTo(const Rewrite &rewrite, std::ostream *out)
+{
+    *out << rewrite.name;
+}
+
+class RewritingDuringAnImport : public DuringAnImport, public testing::WithParamInterface<Rewrite> {};
+
+// Started while the import walks its archive, the rewrite waits for it before
+// it reads, so it rewrites the imported descriptor instead of undoing it.
+TEST_P(RewritingDuringAnImport, KeepsWhatTheImportAdded)
+{
+    startFromScratch(GetParam().compressedBefore);
+    const pid_t importing = startImport();
+    const ToolRun rewritten = runWithOut(GetParam().args);
+    EXPECT_EQ(statusOf(importing), 0) << textOf(err);
+    EXPECT_EQ(rewritten.exitCode, 0) << rewritten.err;
+    sampledex model;
+    ASSERT_NE(model.loadSampledex(out.c_str(), GetParam().compressedAfter), 0u);
+    EXPECT_STREQ(model.getDescription(), "before");
+    EXPECT_GE(model.findPac("slow.pac"), 0) << "the import's entry is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RewritingDuringAnImport,
+    testing::Values(Rewrite{"Convert", {"convert", "OUT", "OUT", "--to", "bin"}, false, false},
+                    Rewrite{"PrsCompress", {"prs", "compress", "OUT", "OUT"}, false, true},
+                    Rewrite{"PrsDecompress", {"prs", "decompress", "OUT", "OUT"}, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
