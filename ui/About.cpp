@@ -37,7 +37,7 @@ About::About(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     buttonOk->setGeometry(123, 107, 75, 23);
     connect(buttonOk, &QPushButton::clicked, this, &About::buttonOk_Click);
 
-    addLabel("labelVersion", "Sampledex v1.0\r\n", {107, 15});
+    addLabel("labelVersion", "Sampledex v1.0\r\n", {107, 15})->setAccessibleName("Sampledex v1.0");
 
     const int values = addCaptions();
     addLabel("labelAuthorName", authorName, {values, 40});

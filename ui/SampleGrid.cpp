@@ -1,5 +1,6 @@
 #include "SampleGrid.h"
 
+#include "GridAccessibility.h"
 #include "KeyTable.h"
 #include "TypingLimits.h"
 
@@ -81,6 +82,7 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        editor->setAccessibleName(columns[size_t(index.column())].header);
         // Ctrl+Y redoes the typing, as the window's Redo would redo a step;
         // Insert adds no row while the user types.
         claimKeys(editor, {{Qt::CTRL | Qt::Key_Y, [editor] { editor->redo(); }}, {Qt::Key_Insert, [] {}}});
@@ -185,6 +187,16 @@ protected:
         paintBelowRows(this);
         QTableView::paintEvent(event);
     }
+
+    // The grid tells assistive tools of the moves both views show.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        QAbstractItemView::selectionChanged(selected, deselected);
+    }
 };
 
 } // namespace
@@ -193,6 +205,8 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
     : QTableWidget(0, ColumnCount, parent)
 {
     setObjectName("dataGridViewDetails");
+    setAccessibleName("Samples");
+    describeGridsForAssistiveTools();
     setVerticalHeader(new RowNumberHeader(std::move(paintRowNumber), this));
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -308,6 +322,27 @@ void SampleGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
         horizontalScrollBar()->setValue(across);
     else if (const int hidden = columnWidth(SampleID) - visualRect(index).left(); hidden > 0)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+// Assistive tools hear of each move once, numbered as the grid reads to them.
+void SampleGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    announceCurrentCell(this, current);
+}
+
+void SampleGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    announceSelection(this, selected, deselected);
+}
+
+void SampleGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                             const QList<int> &roles)
+{
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft == bottomRight && topLeft.column() == Loop && roles.contains(Qt::CheckStateRole))
+        announceCheckChange(this, topLeft);
 }
 
 SampleGrid::Place SampleGrid::place() const

@@ -129,7 +129,8 @@ void SampledexDialog::buildMenus()
 
 void SampledexDialog::buildToolBar()
 {
-    toolStrip1_ = addToolBar("toolStrip1");
+    // The title is the name a screen reader gives the bar; no menu shows it.
+    toolStrip1_ = addToolBar("Tool bar");
     toolStrip1_->setObjectName("toolStrip1");
     toolStrip1_->setMovable(false);
     toolStrip1_->setFloatable(false);
@@ -153,12 +154,14 @@ void SampledexDialog::buildToolBar()
     toolStripTextBoxDescription_->setObjectName("toolStripTextBoxDescription");
     toolStripTextBoxDescription_->setFixedWidth(300);
     limitTyping(toolStripTextBoxDescription_, descriptionTypingLimit);
+    toolStripLabelDescription_->setBuddy(toolStripTextBoxDescription_);
     toolStrip1_->addWidget(toolStripTextBoxDescription_);
 }
 
 void SampledexDialog::buildList()
 {
     listBoxFiles_ = new SingleSelectionList;
+    listBoxFiles_->setAccessibleName("PAC files");
     listBoxFiles_->setObjectName("listBoxFiles");
     listBoxFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
     listBoxFiles_->setFixedWidth(160 - 2 * 3);
@@ -195,6 +198,7 @@ void SampledexDialog::buildContextMenus()
     contextMenuStripAdd_->setObjectName("contextMenuStripAdd");
     toolStripTextBoxAddFileName_ = new QLineEdit(contextMenuStripAdd_);
     toolStripTextBoxAddFileName_->setObjectName("toolStripTextBoxAddFileName");
+    toolStripTextBoxAddFileName_->setAccessibleName("Add PAC");
     toolStripTextBoxAddFileName_->setMaxLength(nameLimit);
     toolStripTextBoxAddFileName_->setFixedWidth(150);
     auto *holder = new QWidgetAction(contextMenuStripAdd_);
