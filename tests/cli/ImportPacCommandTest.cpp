@@ -145,9 +145,9 @@ TEST_F(ImportPacCommandTest, QuietTellsNothing)
     EXPECT_EQ(namesIn(descriptor), (std::vector<std::string>{"first.pac", "known.pac", "new.pac"}));
 }
 
-// The archives README gives to try import-pac with import as it shows: new
+// The archives the tool guide gives to try import-pac import as it shows: new
 // names where --at says, a listed one updated where it stands.
-TEST(ImportPacExamplesTest, TheShippedArchivesImportAsTheReadmeShows)
+TEST(ImportPacExamplesTest, TheShippedArchivesImportAsTheToolGuideShows)
 {
     const TempDir dir;
     const std::string sound = dir.file("sound.bin");
