@@ -2,6 +2,7 @@
 
 #include "GridAccessibility.h"
 #include "KeyTable.h"
+#include "ReadableMarks.h"
 #include "TypingLimits.h"
 
 #include <QApplication>
@@ -102,6 +103,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() == SampleGrid::Loop && isDarkPalette(option.palette))
+            outlineLoopBox(painter, option, index);
         const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
         const QWidget *grid = qobject_cast<const SampleGrid *>(view) ? view : view->parentWidget();
         if (index != view->currentIndex() || !grid->hasFocus())
@@ -109,6 +112,24 @@ public:
         painter->save();
         painter->setPen(QPen(option.palette.color(QPalette::HighlightedText), 2));
         painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+
+private:
+    // A dark palette's box outline is drawn near its cell's colour; the box
+    // gets an outline of its own that stands out of the cell.
+    void outlineLoopBox(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        QStyleOptionViewItem box = option;
+        initStyleOption(&box, index);
+        const QWidget *view = option.widget;
+        const QRect mark = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, view);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QColor cell = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        painter->save();
+        painter->setPen(readableOn(option.palette.color(QPalette::Mid), cell));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(mark.adjusted(0, 0, -1, -1));
         painter->restore();
     }
 };

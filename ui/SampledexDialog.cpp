@@ -10,6 +10,7 @@
 #include "KeyTable.h"
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
+#include "ReadableMarks.h"
 #include "SampleFinder.h"
 #include "SampleGrid.h"
 #include "SingleSelectionList.h"
@@ -110,7 +111,7 @@ void SampledexDialog::buildMenus()
         QAction *action = menu->addAction(text);
         action->setObjectName(name);
         if (withImage)
-            action->setIcon(QIcon(windowImagePath(QString(name) + ".Image")));
+            action->setIcon(readableIcon(windowImagePath(QString(name) + ".Image")));
         return action;
     };
     newToolStripMenuItem_ = addItem(fileToolStripMenuItem_, "newToolStripMenuItem", "New", true);
@@ -138,7 +139,8 @@ void SampledexDialog::buildToolBar()
     toolStrip1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolStrip1_->toggleViewAction()->setVisible(false);
     auto addButton = [this](const char *name, const QString &text) {
-        QAction *action = toolStrip1_->addAction(QIcon(windowImagePath(QString(name) + ".Image")), text);
+        QAction *action =
+            toolStrip1_->addAction(readableIcon(windowImagePath(QString(name) + ".Image")), text);
         action->setObjectName(name);
         toolStrip1_->widgetForAction(action)->setFixedSize(23, 22);
         return action;

@@ -1,5 +1,6 @@
 #include "UiTests.h"
 
+#include "ReadableMarks.h"
 #include "UiTestSupport.h"
 
 #include <QAccessible>
@@ -66,6 +67,56 @@ public:
 QString nameOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
+// A dark palette of the kind desktops offer, set for as long as it lives.
+class DarkPalette {
+public:
+    DarkPalette()
+    {
+        QPalette dark;
+        for (const auto &[role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+                 {QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                 {QPalette::WindowText, Qt::white},
+                 {QPalette::Base, QColor(0x2a, 0x2a, 0x2a)},
+                 {QPalette::AlternateBase, QColor(0x42, 0x42, 0x42)},
+                 {QPalette::Text, Qt::white},
+                 {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                 {QPalette::ButtonText, Qt::white},
+                 {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
+                 {QPalette::HighlightedText, Qt::white},
+                 {QPalette::Mid, QColor(0x40, 0x40, 0x40)},
+             })
+            dark.setColor(role, colour);
+        QApplication::setPalette(dark);
+    }
+    ~DarkPalette() { QApplication::setPalette(light_); }
+    DarkPalette(const DarkPalette &) = delete;
+    DarkPalette &operator=(const DarkPalette &) = delete;
+
+private:
+    QPalette light_ = QApplication::palette();
+};
+
+// The lowest contrast of the image's opaque pixels on `background`.
+double faintestMark(const QImage &image, const QColor &background)
+{
+    double faintest = 21;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() == 255)
+                faintest = std::min(faintest, contrastRatio(pixel, background));
+    return faintest;
+}
+
+// The highest contrast within `area` of `image` on `background`.
+double strongestMark(const QImage &image, const QRect &area, const QColor &background)
+{
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), background));
+    return strongest;
 }
 
 bool inTreeOf(QAccessibleInterface *ancestor, QAccessibleInterface *piece)
@@ -173,6 +224,32 @@ private slots:
         QCOMPARE(cell->child(0), editor);
         QVERIFY(inTreeOf(w.table(), editor));
         QCOMPARE(editor->text(QAccessible::Name), QString("Sample ID"));
+    }
+
+    void theStatedImagesStandUnderALightPalette()
+    {
+        SampledexDialog window;
+        const QImage stated = QImage(":/SampledexDialog/toolStripButtonRemove.Image");
+        const QImage drawn = action(&window, "toolStripButtonRemove")->icon().pixmap(16, 16).toImage();
+        QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32), stated.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void aDarkPaletteKeepsTheMarksReadable()
+    {
+        const DarkPalette dark;
+        ReadWindow w;
+        const QColor bar = QApplication::palette().color(QPalette::Window);
+        const QImage remove = action(&w.window, "toolStripButtonRemove")->icon().pixmap(16, 16).toImage();
+        QVERIFY2(faintestMark(remove, bar) >= markContrast,
+                 "the Remove PAC image stands out of the tool bar");
+
+        // Row 1's box is cleared and its row neither current nor selected.
+        const QImage grid = w.grid()->grab().toImage();
+        QRect cell = w.grid()->visualItemRect(w.grid()->item(1, 3));
+        cell.moveTopLeft(w.grid()->viewport()->mapTo(w.grid(), cell.topLeft()));
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        QVERIFY2(strongestMark(grid, cell.adjusted(2, 2, -2, -2), base) >= markContrast,
+                 "the cleared Loop box stands out of its cell");
     }
 
     void theVersionReadsWithoutItsLineBreak()
