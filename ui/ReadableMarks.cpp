@@ -31,6 +31,8 @@ public:
         return QImage(path_).size().scaled(size, Qt::KeepAspectRatio);
     }
 
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QImage(path_).size()}; }
+
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         QPixmap drawn = QPixmap::fromImage(readable(QImage(path_)));
