@@ -1,7 +1,10 @@
 #include "commandline.h"
 
 #include "commands.h"
+#include "commandwords.h"
 #include "descriptorfiles.h"
+#include "helpformat.h"
+#include "parseproblem.h"
 #include "progress.h"
 #include "usage.h"
 

@@ -1,0 +1,43 @@
+#include "descriptorform.h"
+
+#include "descriptorimage.h"
+#include "prsbuffer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+Form formByName(const std::string &path)
+{
+    constexpr std::string_view extension = ".prs";
+    const bool named =
+        path.size() >= extension.size() &&
+        std::equal(extension.begin(), extension.end(), path.end() - extension.size(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return named ? Form::Compressed : Form::Plain;
+}
+
+bool isPlainImage(std::span<const uint8_t> bytes)
+{
+    return bytes.size() >= descriptorimage::magicSize &&
+           descriptorimage::mayBeImage(bytes.first(descriptorimage::magicSize));
+}
+
+namespace {
+
+// A compressed descriptor's stream decodes to "SDEX" first.
+bool beginsAsDescriptorStream(std::span<const uint8_t> bytes)
+{
+    uint8_t head[descriptorimage::magicSize] = {};
+    const int32_t decoded = prs_decompress_buf2(bytes.data(), head, prs::codecLength(bytes), sizeof head);
+    return (decoded == PRS_NO_SPACE || decoded == int32_t(sizeof head)) && isPlainImage(head);
+}
+
+} // namespace
+
+std::string noStreamProblem(std::span<const uint8_t> head, bool formGiven, const FileResult &loaded)
+{
+    if (beginsAsDescriptorStream(head))
+        return "PRS stream cut short";
+    return formGiven ? loaded.message() : "not a descriptor (neither plain nor PRS-compressed)";
+}
