@@ -3,6 +3,7 @@
 #include "About.h"
 #include "CloseGuard.h"
 #include "ErrorMessageBox.h"
+#include "FieldFit.h"
 #include "FileDialogs.h"
 #include "FileWork.h"
 #include "GridClipboard.h"
@@ -45,21 +46,6 @@ namespace {
 // and Escape.
 constexpr QChar carriageReturn = u'\r';
 constexpr QChar escape = u'\x1b';
-
-// The 8-bit form of a typed name, at most 31 bytes: the longest run of its
-// first characters whose form fits, so the cut never splits a character of
-// the code page in use (UTF-8, a single-byte or a double-byte one).
-QByteArray storedName(const QString &name)
-{
-    QByteArray bytes = name.toLocal8Bit();
-    for (qsizetype length = name.size(); bytes.size() > nameLimit;) {
-        --length;
-        if (length > 0 && name[length].isLowSurrogate())
-            --length;
-        bytes = name.first(length).toLocal8Bit();
-    }
-    return bytes;
-}
 
 QString shownName(const sampleDescription &entry)
 {
@@ -156,6 +142,8 @@ void SampledexDialog::buildToolBar()
     toolStripTextBoxDescription_->setObjectName("toolStripTextBoxDescription");
     toolStripTextBoxDescription_->setFixedWidth(300);
     limitTyping(toolStripTextBoxDescription_, descriptionTypingLimit);
+    fitToField(toolStripTextBoxDescription_, descriptionLimit,
+               "The description holds 39 bytes: what did not fit was left out.");
     toolStripLabelDescription_->setBuddy(toolStripTextBoxDescription_);
     toolStrip1_->addWidget(toolStripTextBoxDescription_);
 }
@@ -202,6 +190,8 @@ void SampledexDialog::buildContextMenus()
     toolStripTextBoxAddFileName_->setObjectName("toolStripTextBoxAddFileName");
     toolStripTextBoxAddFileName_->setAccessibleName("Add PAC");
     toolStripTextBoxAddFileName_->setMaxLength(nameLimit);
+    fitToField(toolStripTextBoxAddFileName_, nameLimit,
+               "A PAC name holds 31 bytes: what did not fit was left out.");
     toolStripTextBoxAddFileName_->setFixedWidth(150);
     auto *holder = new QWidgetAction(contextMenuStripAdd_);
     holder->setDefaultWidget(toolStripTextBoxAddFileName_);
@@ -518,11 +508,11 @@ void SampledexDialog::toolStripTextBox1_KeyPress(QChar typed)
         return;
     contextMenuStripAdd_->close();
     sampleDescription entry;
-    const QByteArray bytes = storedName(name);
+    const QByteArray bytes = fittedBytes(name, nameLimit);
     std::memcpy(entry.fileName, bytes.constData(), size_t(bytes.size()));
     const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles_->count();
     descriptor_->addSampledex(std::move(entry), uint32_t(position));
-    listBoxFiles_->insertItem(position, name);
+    listBoxFiles_->insertItem(position, shownName(descriptor_->entries()[size_t(position)]));
     selectIndex(position);
     toolStripTextBoxAddFileName_->clear();
 }

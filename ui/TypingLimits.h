@@ -6,9 +6,11 @@
 #include <algorithm>
 
 // How much the user may type into the window's text boxes. A PAC name field
-// holds 32 bytes and the description 40, each with its closing zero; the
-// description box stops at 31 characters, as it always has.
+// holds 32 bytes and the description 40, each with its closing zero, so 31
+// and 39 bytes of text; the description box also stops at 31 characters, as
+// it always has.
 constexpr int nameLimit = 31;
+constexpr int descriptionLimit = 39;
 constexpr int descriptionTypingLimit = 31;
 
 // Typing stops at `limit` characters, but text put there by the program is

@@ -172,7 +172,8 @@ private slots:
         SampledexDialog window;
         addPac(window, typed);
         QCOMPARE(QByteArray(window.model().entries().at(0).fileName), stored);
-        QCOMPARE(listTexts(window), QStringList{typed});
+        QCOMPARE(listTexts(window),
+                 QStringList{QString::fromLocal8Bit(stored)}); // the list shows what is stored
     }
 
     void removeChoosesTheNextSelection_data()
