@@ -34,11 +34,22 @@ FileResult decompress(std::span<const uint8_t> file, std::optional<prs::Buffer> 
     return {};
 }
 
+void checkStream(std::span<const uint8_t> stream, std::span<const uint8_t> image)
+{
+    const int32_t compared = prs_decompress_compare(stream.data(), image.data(), prs::codecLength(stream),
+                                                    prs::codecLength(image));
+    if (compared != static_cast<int32_t>(image.size()))
+        throw Mismatch("The PRS stream does not decode back to the descriptor (PRS error " +
+                       std::to_string(compared) + "); the file is left as it was");
+}
+
 prs::Buffer compress(std::span<const uint8_t> image)
 {
     prs::Buffer stream = prs::compress(image);
-    if (stream.result() >= 0)
+    if (stream.result() >= 0) {
+        checkStream(stream.bytes(), image);
         return stream;
+    }
     const std::string failure =
         "The descriptor could not be compressed (PRS error " + std::to_string(stream.result()) + ")";
     if (stream.result() == PRS_NO_SPACE)

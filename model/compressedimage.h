@@ -33,8 +33,19 @@ struct TooLarge : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The compressed file for an image. Throws TooLarge, or std::runtime_error
-// when the compressor fails otherwise (it runs out of memory).
+// What compress throws when the stream it made does not decode back to the
+// image: a fault of the compressor, which must never reach a file.
+struct Mismatch : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws Mismatch unless `stream` decodes to exactly `image` (checked against
+// the image itself, without decoding into a buffer of its size).
+void checkStream(std::span<const uint8_t> stream, std::span<const uint8_t> image);
+
+// The compressed file for an image, checked to decode back to it. Throws
+// TooLarge, Mismatch, or std::runtime_error when the compressor fails
+// otherwise (it runs out of memory).
 prs::Buffer compress(std::span<const uint8_t> image);
 
 } // namespace compressedimage

@@ -15,6 +15,8 @@ const char *whatFailed(FileFailure failure)
         return "not PRS-compressed data";
     case FileFailure::TooLargeToCompress:
         return "too large for PRS";
+    case FileFailure::CompressedWrongly:
+        return "compressed wrongly";
     case FileFailure::Invalid:
         return "invalid";
     case FileFailure::CannotCreate:

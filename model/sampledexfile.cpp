@@ -108,6 +108,8 @@ FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_
         return {};
     } catch (const compressedimage::TooLarge &error) {
         return {FileFailure::TooLargeToCompress, errorText(error)};
+    } catch (const compressedimage::Mismatch &error) {
+        return {FileFailure::CompressedWrongly, errorText(error)};
     } catch (const std::bad_alloc &error) {
         return {FileFailure::OutOfMemory, errorText(error)};
     } catch (const std::runtime_error &error) {

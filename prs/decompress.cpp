@@ -238,6 +238,7 @@ public:
     }
 
     void copyBack(uint32_t distance, uint32_t count) { putCopy(at(), distance, count); }
+    template <class Source> int32_t take(Source &in, uint32_t count) { return in.bytes(at(), count); }
 
     // For the fast loop, as BoundedSink's; bytes written past a token's own
     // are overwritten by later ones or cut off by the final shrink.
@@ -299,6 +300,83 @@ private:
     bool counted_ = false;
 };
 
+// ---- Checking against the bytes expected ----------------------------------
+
+uint64_t load64(const uint8_t *bytes)
+{
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The low `count` bytes of a word (1 to 8).
+uint64_t lowBytes(uint32_t count)
+{
+    return count >= 8 ? ~uint64_t{0} : (uint64_t{1} << 8 * count) - 1;
+}
+
+// Compares what the stream decodes to with the bytes expected, storing
+// nothing: the expected bytes serve as the copies' history, which is what
+// the decoded ones would be for as long as the two agree, so once any byte
+// differs the answer is known whatever follows. Bytes past the expected
+// ones are a difference too.
+class ComparingSink {
+public:
+    ComparingSink(const uint8_t *expected, uint32_t length)
+        : expected_(expected), length_(std::min(length, outputLimit))
+    {
+    }
+
+    bool differs() const { return differs_ != 0; }
+    uint32_t produced() const { return produced_; }
+    const uint8_t *at() const { return expected_ + produced_; }
+    void advance(uint32_t count) { produced_ += count; }
+
+    int32_t room(uint32_t wanted, uint32_t &fits) const
+    {
+        fits = std::min(wanted, length_ - produced_);
+        return fits == wanted ? 0 : PRS_MISMATCH;
+    }
+
+    // Token by token: exactly the bytes of the token, all within the
+    // expected ones.
+    void copyBack(uint32_t distance, uint32_t count)
+    {
+        differs_ |= static_cast<uint64_t>(std::memcmp(at(), at() - distance, count) != 0);
+    }
+    int32_t take(MemorySource &in, uint32_t count)
+    {
+        differs_ |= static_cast<uint64_t>(std::memcmp(at(), in.next(), count) != 0);
+        return in.bytes(nullptr, count);
+    }
+
+    // For the fast loop, which leaves room for a token and widestStep bytes
+    // more, so a word read from the end of a token's bytes stays within the
+    // expected ones; literals come at most 8 at a time.
+    uint32_t room() const { return length_ - produced_; }
+    bool roomFor(uint32_t count) const { return room() >= count; }
+    int32_t makeRoom(const MemorySource &) { return 0; }
+    void putLiterals(const uint8_t *expected, const uint8_t *from, uint32_t count)
+    {
+        differs_ |= (load64(expected) ^ load64(from)) & lowBytes(count);
+    }
+    void putCopy(const uint8_t *expected, uint32_t distance, uint32_t count)
+    {
+        const uint8_t *from = expected - distance;
+        uint32_t i = 0;
+        for (; i + 8 <= count; i += 8)
+            differs_ |= load64(expected + i) ^ load64(from + i);
+        if (i < count)
+            differs_ |= (load64(expected + i) ^ load64(from + i)) & lowBytes(count - i);
+    }
+
+private:
+    const uint8_t *expected_;
+    uint32_t length_;
+    uint32_t produced_ = 0;
+    uint64_t differs_ = 0;
+};
+
 } // namespace
 
 // ---- The fast loop ------------------------------------------------------
@@ -323,7 +401,7 @@ template <class Sink> int32_t MemorySource::decodeRoomy(Sink &sink)
 {
     const uint8_t *in = src_ + position_;
     const uint8_t *const lastRoomy = src_ + (length_ - planReach);
-    uint8_t *const out = sink.at() - sink.produced(); // the first byte's place
+    auto *const out = sink.at() - sink.produced(); // the first byte's place
     const uint32_t start = sink.produced();
     const uint32_t roomy = start + (sink.room() - planOutput); // the most produced here
     uint32_t produced = start;
@@ -334,7 +412,7 @@ template <class Sink> int32_t MemorySource::decodeRoomy(Sink &sink)
     for (;;) {
         for (const uint8_t *code = plan->codes, *last = code + plan->copies; code != last; ++code) {
             const uint32_t literals = *code & 15;
-            Sink::putLiterals(out + produced, in, literals);
+            sink.putLiterals(out + produced, in, literals);
             in += literals;
             produced += literals;
             uint32_t length;
@@ -356,18 +434,18 @@ template <class Sink> int32_t MemorySource::decodeRoomy(Sink &sink)
                 status = PRS_BAD_STREAM;
                 break;
             }
-            Sink::putCopy(out + produced, distance, length);
+            sink.putCopy(out + produced, distance, length);
             produced += length;
         }
         if (status != 0)
             break;
-        Sink::putLiterals(out + produced, in, plan->trailing);
+        sink.putLiterals(out + produced, in, plan->trailing);
         in += plan->trailing;
         produced += plan->trailing;
         uint32_t unfinished = plan->unfinished;
         while (unfinished == 0 && *in == 0xFF && in <= lastRoomy && produced <= roomy) {
             // eight literals, as in data that does not repeat
-            Sink::putLiterals(out + produced, in + 1, 8);
+            sink.putLiterals(out + produced, in + 1, 8);
             in += 9;
             produced += 8;
         }
@@ -462,6 +540,22 @@ extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_
         MemorySource in(src, src_len);
         FixedSink out(dst, dst_len);
         result = do_decompress(in, out);
+    }
+    return result;
+}
+
+extern "C" int32_t prs_decompress_compare(const uint8_t *src, const uint8_t *expected, uint32_t src_len,
+                                          uint32_t expected_len)
+{
+    if (!expected && expected_len != 0)
+        return PRS_NULL_POINTER;
+    int32_t result = checkMemoryStream(src, src_len);
+    if (result == 0) {
+        MemorySource in(src, src_len);
+        ComparingSink out(expected, expected_len);
+        result = do_decompress(in, out);
+        if (out.differs() || (result >= 0 && static_cast<uint32_t>(result) != expected_len))
+            result = PRS_MISMATCH;
     }
     return result;
 }

@@ -47,6 +47,8 @@
  * shorter than it was when sized.
  */
 #define PRS_BAD_STREAM (-104)
+/* The stream decodes to other bytes than those it is compared with. */
+#define PRS_MISMATCH (-74)
 
 /*
  * The longest input prs_compress and prs_archive take, about 1.78 GiB: the
@@ -107,6 +109,18 @@ int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_t src_len, 
  * PRS_ZERO_LENGTH, PRS_BAD_STREAM, PRS_NO_SPACE as prs_decompress_buf gives.
  */
 int32_t prs_decompress_size(const uint8_t *src, uint32_t src_len);
+
+/*
+ * Decodes the src_len bytes of src and compares them with the expected_len
+ * bytes of expected, writing and allocating nothing: the check that a stream
+ * gives its input back, made without a second copy of it. Returns
+ * expected_len when the stream decodes to exactly those bytes; PRS_MISMATCH
+ * when any byte differs or the stream decodes to fewer or more bytes;
+ * otherwise PRS_NULL_POINTER (null src, or null expected with expected_len
+ * above 0), PRS_ZERO_LENGTH (src_len 0), PRS_BAD_STREAM.
+ */
+int32_t prs_decompress_compare(const uint8_t *src, const uint8_t *expected, uint32_t src_len,
+                               uint32_t expected_len);
 
 /*
  * Decodes the whole file named fn into a new buffer stored through *dst, as

@@ -133,6 +133,20 @@ void PRS_decompress_size(benchmark::State &state)
     report(state, input, stream.size(), 0);
 }
 
+// The check a save of a compressed descriptor makes: the stream decoded
+// against its input, storing nothing.
+void PRS_decompress_compare(benchmark::State &state)
+{
+    const Input &input = inputOf(state);
+    const Bytes stream = prsCompress(input.bytes);
+    for (auto _ : state)
+        if (prs_decompress_compare(stream.data(), input.bytes.data(), static_cast<uint32_t>(stream.size()),
+                                   static_cast<uint32_t>(input.bytes.size())) !=
+            static_cast<int32_t>(input.bytes.size()))
+            state.SkipWithError("prs_decompress_compare did not find the input");
+    report(state, input, stream.size(), 0);
+}
+
 // ---- zlib ----------------------------------------------------------------
 
 z_stream countedStream()
@@ -233,6 +247,7 @@ BENCHMARK(PRS_decompress_buf)->Apply(everyInput);
 BENCHMARK(PRS_decompress_buf_plain_loop)->Apply(everyInput);
 BENCHMARK(PRS_decompress_buf2)->Apply(everyInput);
 BENCHMARK(PRS_decompress_size)->Apply(everyInput);
+BENCHMARK(PRS_decompress_compare)->Apply(everyInput);
 BENCHMARK(zlib_inflate)->Apply(everyInput);
 BENCHMARK(memcpy_copy)->Apply(everyInput);
 BENCHMARK(PRS_compress)->Apply(everyInput);

@@ -282,6 +282,9 @@ public:
             decoder::copyBack(at(), distance, count);
     }
 
+    // Takes `count` literals from the source.
+    template <class Source> int32_t take(Source &in, uint32_t count) { return in.bytes(at(), count); }
+
     // For the fast loop, which leaves room for a token and widestStep bytes
     // more; the space is fixed.
     uint32_t room() const { return capacity_ - produced_; }
@@ -327,7 +330,7 @@ template <class Source, class Sink> struct Decoder {
         const uint32_t present = std::min(count, in.left());
         uint32_t fits = 0;
         const int32_t room = out.room(present, fits);
-        const int32_t read = fits != 0 ? in.bytes(out.at(), fits) : 0;
+        const int32_t read = fits != 0 ? out.take(in, fits) : 0;
         if (read < 0)
             return read;
         out.advance(fits);

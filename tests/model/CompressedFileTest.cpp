@@ -113,6 +113,45 @@ TEST(CompressedImage, FailedCompressionThrowsWithTheCodecsCode)
     }
 }
 
+// Before a save writes a stream, the stream is decoded against the image:
+// one that gives other bytes, fewer or more, or is broken, fails the save
+// before any file is touched.
+TEST(CompressedImage, StreamIsCheckedToGiveTheImageBack)
+{
+    const Bytes image = descriptorimage::write(shape::shapedDescriptor(1));
+    const Bytes stream = compressedBytes(image);
+    EXPECT_NO_THROW(compressedimage::checkStream(stream, image));
+    Bytes changed = image;
+    changed[changed.size() / 2] ^= 1;
+    const Bytes longer = [&] {
+        Bytes bytes = image;
+        bytes.push_back(0);
+        return bytes;
+    }();
+    const Bytes cut(stream.begin(), stream.end() - 1);
+    const struct {
+        const char *name;
+        Bytes stream;
+        Bytes image;
+        int32_t code;
+    } wrong[] = {
+        {"a byte differs", stream, changed, PRS_MISMATCH},
+        {"one byte more in the image", stream, longer, PRS_MISMATCH},
+        {"one byte fewer in the image", stream, Bytes(image.begin(), image.end() - 1), PRS_MISMATCH},
+        {"the stream cut short", cut, image, PRS_BAD_STREAM},
+    };
+    for (const auto &c : wrong) {
+        try {
+            compressedimage::checkStream(c.stream, c.image);
+            ADD_FAILURE() << c.name << ": passed";
+        } catch (const compressedimage::Mismatch &error) {
+            EXPECT_EQ(error.what(), "The PRS stream does not decode back to the descriptor (PRS error " +
+                                        std::to_string(c.code) + "); the file is left as it was")
+                << c.name;
+        }
+    }
+}
+
 // A stream's first 64 bytes show whether it may be one, before the rest is
 // read: the head of every stream passes, even of the one that gives the
 // least per byte (long copies of one byte with a length byte, 26 bits

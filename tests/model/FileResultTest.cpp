@@ -187,6 +187,8 @@ TEST(FileResult, MessagesNameWhatFailedThenWhy)
               "cannot read: Input/output error");
     EXPECT_EQ((FileResult{FileFailure::OutOfMemory, "std::bad_alloc"}).message(), "cannot hold it in memory");
     EXPECT_EQ((FileResult{FileFailure::TooLargeToCompress, ""}).message(), "too large for PRS");
+    EXPECT_EQ((FileResult{FileFailure::CompressedWrongly, "The PRS stream does not decode back"}).message(),
+              "compressed wrongly: The PRS stream does not decode back");
 }
 
 } // namespace

@@ -76,10 +76,40 @@ inline uint32_t roomForAnyOutput(size_t size)
     return static_cast<uint32_t>(80 * size + 16);
 }
 
+inline int32_t compareWith(std::span<const uint8_t> stream, const Bytes &expected)
+{
+    return prs_decompress_compare(stream.data(), expected.data(), prs::codecLength(stream),
+                                  prs::codecLength(expected));
+}
+
+// The comparison with what the stream decodes to finds it equal; with a
+// byte changed (the first, one in the middle, the last), one byte more or one
+// fewer, it finds a difference. A stream that does not decode equals nothing.
+inline void checkComparison(std::span<const uint8_t> stream, const Decoded &decoded, Check check)
+{
+    if (decoded.result < 0) {
+        HARNESS_CHECK(check, compareWith(stream, Bytes(roomForAnyOutput(stream.size()))) < 0);
+        return;
+    }
+    HARNESS_CHECK(check, compareWith(stream, decoded.bytes) == decoded.result);
+    std::vector<Bytes> others = {decoded.bytes, decoded.bytes};
+    others[0].push_back(0);
+    if (!decoded.bytes.empty()) {
+        others[1].pop_back();
+        for (const size_t at : {size_t{0}, decoded.bytes.size() / 2, decoded.bytes.size() - 1}) {
+            others.push_back(decoded.bytes);
+            others.back()[at] ^= 0x20;
+        }
+    }
+    for (const Bytes &other : others)
+        HARNESS_CHECK(check,
+                      compareWith(stream, other) == (other == decoded.bytes ? decoded.result : PRS_MISMATCH));
+}
+
 // Every entry point agrees with prs_decompress_buf on the result and, where
 // it writes, on the bytes; a fixed buffer one byte too small fails with "no
-// space" after exactly the bytes that fit. Returns what prs_decompress_buf
-// gave.
+// space" after exactly the bytes that fit; the comparison agrees as
+// checkComparison says. Returns what prs_decompress_buf gave.
 inline Decoded decodeEverywhere(std::span<const uint8_t> stream, Check check)
 {
     const Decoded decoded = decodeBuf(stream, check);
@@ -89,6 +119,7 @@ inline Decoded decodeEverywhere(std::span<const uint8_t> stream, Check check)
                   decodeFile(stream, check) == (stream.empty() ? Decoded{PRS_BAD_STREAM, {}} : decoded));
     if (stream.empty())
         return decoded;
+    checkComparison(stream, decoded, check);
     const Decoded fixed = decodeBuf2(stream, roomForAnyOutput(stream.size()));
     HARNESS_CHECK(check, fixed.result == decoded.result && (decoded.result < 0 || fixed == decoded));
     if (decoded.result >= 2) {
