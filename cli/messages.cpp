@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "descriptortext.h"
 #include "progress.h"
 
 #include <cerrno>
@@ -14,7 +15,7 @@ void printError(const std::string &text)
 
 void printFailure(const std::string &name, const std::string &problem)
 {
-    printError(name + ": " + problem);
+    printError(descriptortext::printablePath(name) + ": " + problem);
 }
 
 bool namesStandardStream(const std::string &path)

@@ -4,12 +4,14 @@
 
 // The tool's messages on stderr, all in one form: "sampledex: PATH: what
 // failed: reason" (for the command line, the command or option stands in
-// place of the path).
+// place of the path). A path is shown as `info` shows names, its control
+// characters and bytes that are not UTF-8 escaped, so that no file name can
+// drive the terminal.
 
 // Writes "sampledex: " and the text to stderr, after what is pending on
 // stdout.
 void printError(const std::string &text);
-// "sampledex: NAME: problem".
+// "sampledex: NAME: problem", the name escaped.
 void printFailure(const std::string &name, const std::string &problem);
 
 // A path of "-" names standard input or standard output.

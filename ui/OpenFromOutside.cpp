@@ -22,6 +22,25 @@ const QString helpText = QStringLiteral("Usage: sampledex-manager [FILE]\n"
                                         "  -h, --help     Show this help and exit.\n"
                                         "  -V, --version  Show the version and exit.\n");
 
+// The text as a terminal is to show it: control characters (C0, DEL and C1)
+// as \xHH of their UTF-8 bytes, as the tool shows names, so that no file
+// name can drive the terminal the message lands on.
+QByteArray forTerminal(const QString &text)
+{
+    QByteArray shown;
+    for (const uint code : text.toUcs4()) {
+        const char32_t character = code;
+        const QString one = QString::fromUcs4(&character, 1);
+        if (code >= 0x20 && (code < 0x7F || code > 0x9F)) {
+            shown += one.toLocal8Bit();
+            continue;
+        }
+        for (const char byte : one.toUtf8())
+            shown += "\\x" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
+    }
+    return shown;
+}
+
 // Why `path` cannot be opened at start, as the message to show, or an empty
 // text when it can.
 QString unreadable(const QString &path)
@@ -93,7 +112,7 @@ void openAtStart(const std::function<void(const QString &path)> &open, const QSt
     QString problem;
     const std::optional<QString> path = namedFile(arguments, problem);
     if (!problem.isEmpty()) {
-        std::fprintf(stderr, "sampledex-manager: %s\n", problem.toLocal8Bit().constData());
+        std::fprintf(stderr, "sampledex-manager: %s\n", forTerminal(problem).constData());
         reportError(problem.toLocal8Bit().toStdString());
     } else if (path) {
         open(*path);

@@ -374,3 +374,27 @@ TEST(CommandLineTest, APermissionDenialSaysSo)
 }
 
 } // namespace
+
+// A file name is shown in a message as info shows names: its escape
+// sequences cannot set the window's title or clear the screen.
+TEST(CommandLineTest, MessagesShowNamesEscaped)
+{
+    const TempDir dir;
+    const std::string name = "\x1b]0;pwned\a\x1b[2Jbad\xff.bin",
+                      shown = "\\x1b]0;pwned\\x07\\x1b[2Jbad\\xff.bin";
+    std::vector<std::vector<std::string>> commands = {
+        {"info", dir.file(name)}, {"default", dir.file(name + "/x.bin")}, {"convert", dir.file(name), "-"}};
+#ifndef _WIN32 // Windows refuses control characters in file names
+    writeText(dir.file(name), "not a descriptor at all");
+    writeText(dir.file("d.bin"), "");
+    ASSERT_EQ(runTool({"default", dir.file("d.bin")}).exitCode, 0);
+    commands.push_back({"info", dir.file(name)});
+    commands.push_back({"import-pac", dir.file("d.bin"), dir.file(name + ".pac")});
+#endif
+    for (const std::vector<std::string> &args : commands) {
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, 1) << args[0];
+        EXPECT_EQ(run.err.find_first_of("\x1b\a\xff"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(dir.file(shown.substr(0, shown.size() - 4))), std::string::npos) << run.err;
+    }
+}

@@ -212,6 +212,25 @@ private slots:
         QCOMPARE(program.readAllStandardOutput(), "Sampledex Manager " SAMPLEDEX_VERSION "\n");
     }
 
+    // The name in the message on stderr is shown with its escape sequences
+    // escaped, so it can neither set the terminal's title nor clear it.
+    void messageOnStderrShowsTheNameEscaped()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QString::fromUtf8("\x1b]0;pwned\a\x1b[2Jbad\u009b.bin"));
+        QProcess program;
+        program.setReadChannel(QProcess::StandardError);
+        program.start(SAMPLEDEX_MANAGER, {name});
+        QVERIFY(program.waitForStarted(10000));
+        while (!program.canReadLine() && program.waitForReadyRead(10000)) {
+        }
+        const QByteArray line = program.readLine();
+        program.kill(); // the message box waits for an answer
+        program.waitForFinished(10000);
+        QCOMPARE(line, "sampledex-manager: Error loading file: " + dir.path().toLocal8Bit() + "/" +
+                           "\\x1b]0;pwned\\x07\\x1b[2Jbad\\xc2\\x9b.bin does not exist\n");
+    }
+
     // On the description box too: the file is opened, its name not typed.
     void droppedFileOpensAsFileOpenAndCanBeUndone_data()
     {
