@@ -82,7 +82,9 @@ std::string asciiName(const fs::path &path)
 }
 
 // A save ended by a signal no program can catch leaves its temporary file;
-// the next save into the folder removes those whose process is gone.
+// the next save into the folder removes those that no save holds any more.
+// A process id tells nothing here: the folder may be shared with other PID
+// namespaces (containers) or machines (NFS).
 void removeStaleTemporaries(const fs::path &folder)
 {
     std::error_code error;
@@ -90,9 +92,8 @@ void removeStaleTemporaries(const fs::path &folder)
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const auto process = temporaryProcess(asciiName(entry->path()));
         std::error_code ignored;
-        if (process && fs::is_regular_file(entry->symlink_status(ignored)) &&
-            *process != platform::currentProcess() && platform::processIsGone(*process))
-            fs::remove(entry->path(), ignored);
+        if (process && fs::is_regular_file(entry->symlink_status(ignored)))
+            platform::removeIfAbandoned(platform::nameOf(entry->path()), *process);
     }
 }
 
@@ -242,7 +243,7 @@ FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)
         temporary.takeOver(original);
         result = temporary.replace(target);
         if (result.failure == FileFailure::CannotReplace)
-            result = platform::writeOverMountPoint(target, bytes).value_or(result);
+            result = platform::writeOverMountPoint(target, bytes, temporary).value_or(result);
     }
     if (result)
         platform::flushFolder(folder);
@@ -276,11 +277,16 @@ Temporary::~Temporary()
     forget();
 }
 
+// Unmarked only once it is gone or renamed, so that no sweep meanwhile takes
+// it for abandoned.
 void Temporary::forget()
 {
     if (slot_ >= 0)
         temporaryPaths[slot_].store(nullptr);
+    if (mark_ >= 0)
+        unmark(mark_);
     slot_ = -1;
+    mark_ = -1;
     path_.clear();
 }
 
@@ -292,9 +298,12 @@ FileResult Temporary::create(const fs::path &folder)
         // passes with the file there and nobody to remove it.
         slot_ = claimSlot(path_.c_str());
         descriptor_ = createPrivate(path_);
-        if (descriptor_ >= 0)
+        if (descriptor_ >= 0 && (mark_ = markInUse(path_, descriptor_)) >= 0)
             return {};
-        const int error = errno;
+        const int error = descriptor_ >= 0 ? EEXIST : errno;
+        if (descriptor_ >= 0)
+            closeFile(descriptor_);
+        descriptor_ = -1;
         forget();
         if (error != EEXIST)
             return {FileFailure::CannotCreate, std::strerror(error)};
@@ -313,6 +322,20 @@ FileResult Temporary::replace(const fs::path &target)
     if (renamed)
         forget();
     return renamed;
+}
+
+std::string Temporary::setAside(const fs::path &target)
+{
+    // Out of the signal handler's reach from here on: a save ended now
+    // leaves the target cut short, and this is then the file that is whole.
+    if (slot_ >= 0)
+        temporaryPaths[slot_].store(nullptr);
+    slot_ = -1;
+    std::random_device random;
+    const std::string aside = nameOf(target) + ".unsaved-" + std::to_string(random());
+    if (renameOver(path_, pathOf(aside.c_str())))
+        path_ = aside;
+    return path_;
 }
 
 } // namespace platform

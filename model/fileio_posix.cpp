@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -52,6 +53,19 @@ int openPlain(const char *path, FileResult &result)
     if (!result && descriptor >= 0)
         close(descriptor);
     return result ? descriptor : -1;
+}
+
+FileResult writeAll(int descriptor, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return systemFailure(FileFailure::CannotWrite, written < 0 ? errno : ENOSPC);
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return {};
 }
 
 // Runs once: the signal's own action is back in place when it is raised
@@ -128,26 +142,56 @@ unsigned long currentProcess()
     return static_cast<unsigned long>(getpid());
 }
 
-bool processIsGone(unsigned long process)
-{
-    return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
-}
-
 int createPrivate(const std::string &path)
 {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
+// The mark is an advisory lock (flock) of the file, which the system drops
+// when the process ends however it ends, and which NFS shares between
+// machines. It is held through a second descriptor of the same open file, so
+// that the file can be closed (and its close checked) before its rename
+// without dropping the mark. Where the file system has no such locks, no
+// sweep can take one either, and the file stays.
+int markInUse(const std::string &path, int descriptor)
+{
+    const int mark = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (mark < 0)
+        return -1;
+    struct stat created {
+    }, named{};
+    const bool held = flock(mark, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (held && fstat(descriptor, &created) == 0 && lstat(path.c_str(), &named) == 0 &&
+        created.st_dev == named.st_dev && created.st_ino == named.st_ino)
+        return mark;
+    close(mark);
+    errno = EEXIST;
+    return -1;
+}
+
+void unmark(int mark)
+{
+    close(mark);
+}
+
+void removeIfAbandoned(const std::string &path, unsigned long)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat locked {
+    }, named{};
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &locked) == 0 &&
+        lstat(path.c_str(), &named) == 0 && S_ISREG(locked.st_mode) && locked.st_dev == named.st_dev &&
+        locked.st_ino == named.st_ino)
+        unlink(path.c_str());
+    close(descriptor);
+}
+
 FileResult writeAndFlush(int descriptor, std::span<const uint8_t> bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return systemFailure(FileFailure::CannotWrite, written < 0 ? errno : ENOSPC);
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
+    if (FileResult written = writeAll(descriptor, bytes); !written)
+        return written;
     if (fsync(descriptor) != 0)
         return systemFailure(FileFailure::CannotWrite);
     return {};
@@ -182,19 +226,70 @@ void removeFile(const std::string &path)
     unlink(path.c_str());
 }
 
-std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &target,
-                                              std::span<const uint8_t> bytes)
+namespace {
+
+bool isMountPoint(const std::filesystem::path &target)
 {
     struct statx status {};
-    if (statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) != 0 ||
-        !(status.stx_attributes_mask & status.stx_attributes & STATX_ATTR_MOUNT_ROOT))
-        return std::nullopt;
-    const int descriptor = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
+    return statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0 &&
+           (status.stx_attributes_mask & status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+// Room for `size` bytes in the open file, taken before its first byte is
+// overwritten, so that the write cannot run out of space half way. The
+// content and the size stay as they were; what a reservation that failed
+// half way took beyond the end is given back. A file system that reserves
+// nothing still takes as many bytes as the file holds already.
+FileResult reserve(int descriptor, uint64_t size)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
         return systemFailure(FileFailure::CannotWrite);
-    FileResult written = writeAndFlush(descriptor, bytes);
+    if (size == 0 || fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        return {};
+    const int error = errno;
+    if (error == EOPNOTSUPP && size <= uint64_t(status.st_size))
+        return {};
+    if (ftruncate(descriptor, status.st_size) != 0) {
+        // The content is untouched either way.
+    }
+    return {FileFailure::CannotWrite, std::strerror(error) + (": " + std::to_string(size)) +
+                                          " bytes cannot be reserved to write the mounted file in place, so "
+                                          "it is left as it was"};
+}
+
+FileResult overwrite(int descriptor, std::span<const uint8_t> bytes)
+{
+    FileResult written = writeAll(descriptor, bytes);
+    if (written && ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0)
+        written = systemFailure(FileFailure::CannotWrite);
+    if (written && fsync(descriptor) != 0)
+        written = systemFailure(FileFailure::CannotWrite);
     if (!closeFile(descriptor) && written)
         written = systemFailure(FileFailure::CannotWrite);
+    return written;
+}
+
+} // namespace
+
+std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &target,
+                                              std::span<const uint8_t> bytes, Temporary &temporary)
+{
+    if (!isMountPoint(target))
+        return std::nullopt;
+    const int descriptor = open(target.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return systemFailure(FileFailure::CannotWrite);
+    if (FileResult reserved = reserve(descriptor, bytes.size()); !reserved) {
+        closeFile(descriptor);
+        return reserved;
+    }
+    const std::string aside = temporary.setAside(target);
+    FileResult written = overwrite(descriptor, bytes);
+    if (!written) {
+        temporary.keep();
+        written.reason += "; the new file is kept whole as " + aside;
+    }
     return written;
 }
 

@@ -85,6 +85,17 @@ FileResult checkPlain(HANDLE handle, FileFailure failure)
     return {};
 }
 
+bool processIsGone(unsigned long process)
+{
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (!handle)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD status = 0;
+    const bool gone = GetExitCodeProcess(handle, &status) && status != STILL_ACTIVE;
+    CloseHandle(handle);
+    return gone;
+}
+
 // Opens `path` when it is a plain file, others being free to read, write,
 // rename and delete it meanwhile, as on POSIX.
 HANDLE openPlain(const std::wstring &path, DWORD access, FileResult &result, FileFailure failure)
@@ -184,17 +195,6 @@ unsigned long currentProcess()
     return GetCurrentProcessId();
 }
 
-bool processIsGone(unsigned long process)
-{
-    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
-    if (!handle)
-        return GetLastError() == ERROR_INVALID_PARAMETER;
-    DWORD status = 0;
-    const bool gone = GetExitCodeProcess(handle, &status) && status != STILL_ACTIVE;
-    CloseHandle(handle);
-    return gone;
-}
-
 std::string nameOf(const std::filesystem::path &path)
 {
     const std::u8string name = path.u8string();
@@ -210,6 +210,23 @@ int createPrivate(const std::string &path)
                   _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
         return -1;
     return descriptor;
+}
+
+// The temporary is opened without sharing its removal, so nobody removes it
+// while it is open; the mark itself holds nothing.
+int markInUse(const std::string &, int)
+{
+    return 0;
+}
+
+void unmark(int) {}
+
+// Between the close of a temporary and its rename only its process id tells
+// that it is still in use; Windows has no PID namespaces to mislead it.
+void removeIfAbandoned(const std::string &path, unsigned long process)
+{
+    if (processIsGone(process))
+        DeleteFileW(wide(path).c_str());
 }
 
 FileResult writeAndFlush(int descriptor, std::span<const uint8_t> bytes)
@@ -252,7 +269,8 @@ void removeFile(const std::string &path)
 }
 
 // No file of Windows is a mount point that a rename could not replace.
-std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &, std::span<const uint8_t>)
+std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &, std::span<const uint8_t>,
+                                              Temporary &)
 {
     return std::nullopt;
 }

@@ -53,15 +53,25 @@ FileResult inspectTarget(const std::filesystem::path &target, Original &original
 // The name of a temporary file in `folder`, made by process `process`.
 std::filesystem::path temporaryPath(const std::filesystem::path &folder, unsigned long process);
 
-// The process id this program runs as, and whether a process of that id is
-// gone, so that what it left behind can go too.
+// The process id this program runs as, which the names of its temporary
+// files carry.
 unsigned long currentProcess();
-bool processIsGone(unsigned long process);
 
 // Creates `path` exclusively (never through a link), readable by the user
 // alone from the start: the file's descriptor, or -1 with errno set (EEXIST
 // when something stands there).
 int createPrivate(const std::string &path);
+// Marks the temporary file just created at `path`, open as `descriptor`, as
+// in use for as long as the mark is held, whichever process (in whichever
+// PID namespace, on whichever machine sharing the folder) sweeps the folder.
+// The mark, or -1 with errno set when `path` no longer names that file (a
+// sweep took it before it was marked).
+int markInUse(const std::string &path, int descriptor);
+void unmark(int mark);
+// Removes the temporary file at `path`, made by process `process`, when it is
+// provably abandoned: nobody holds its mark (on Windows, where an open file
+// cannot be removed, nobody has it open and its process is gone).
+void removeIfAbandoned(const std::string &path, unsigned long process);
 // Writes all the bytes and flushes them to disk; CannotWrite on failure.
 FileResult writeAndFlush(int descriptor, std::span<const uint8_t> bytes);
 // Gives the new file the original's owner, group and mode as far as the user
@@ -72,12 +82,6 @@ bool closeFile(int descriptor);
 // Renames `from` over `to`; CannotReplace with the system's reason.
 FileResult renameOver(const std::string &from, const std::filesystem::path &to);
 void removeFile(const std::string &path);
-// A file that is itself a mount point (a single-file bind mount, as
-// containers use) cannot be renamed over. When `target` is one, truncates it
-// and writes the bytes in place, flushed, the one save that is not atomic:
-// CannotWrite on failure. Nothing when it is no mount point.
-std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &target,
-                                              std::span<const uint8_t> bytes);
 
 // The paths of the temporary files of saves in progress, one per slot (null
 // when free), for a signal handler to remove: saves on several threads at
@@ -103,6 +107,13 @@ public:
     // Closes the file and renames it to `target`; CannotWrite when the
     // closing fails, CannotReplace when the rename does.
     FileResult replace(const std::filesystem::path &target);
+    // Once closed, renames the file beside `target` under a name of the
+    // target's that no sweep and no signal removes ("NAME.unsaved-N"), and
+    // gives its path: the one whole copy while the target is written in
+    // place. Where it cannot be renamed it keeps its own name, which it gives.
+    std::string setAside(const std::filesystem::path &target);
+    // Leaves the file where it is when this ends, instead of removing it.
+    void keep() { path_.clear(); }
 
 private:
     void forget();
@@ -110,7 +121,19 @@ private:
     int descriptor_ = -1;
     std::string path_;
     int slot_ = -1;
+    int mark_ = -1;
 };
+
+// A file that is itself a mount point (a single-file bind mount, as
+// containers use) cannot be renamed over. When `target` is one, writes the
+// bytes into it in place, the one save that is not atomic: first the room
+// for them is reserved (where it cannot be, CannotWrite, the file as it
+// was); then `temporary`, complete, is set aside; the file is written, cut
+// to their length and flushed, and only then `temporary` goes. When writing
+// fails, CannotWrite names the set-aside file, which stays. Nothing when
+// `target` is no mount point.
+std::optional<FileResult> writeOverMountPoint(const std::filesystem::path &target,
+                                              std::span<const uint8_t> bytes, Temporary &temporary);
 
 // Flushes the folder itself, so that a rename in it outlives a power cut.
 void flushFolder(const std::filesystem::path &folder);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,11 +80,9 @@ TEST_F(InterruptedSave, FileSizeLimitFailsTheWriteAndLeavesNoTemporary)
     EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
 }
 
-class SignalledSave : public InterruptedSave, public ::testing::WithParamInterface<int> {};
-
-// The signal comes the moment the temporary file appears, while the tool
-// writes it. A run that finished first proves nothing and is tried again.
-TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
+// A plain descriptor of 16 MB, long enough to write that a test can catch its
+// temporary file while it is written.
+std::string bigDescriptorIn(const TempDir &dir)
 {
     sampledex model;
     for (uint32_t entry = 0; entry < 4; ++entry)
@@ -91,22 +90,41 @@ TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
     const std::string big = dir.file("big/big.bin");
     fs::create_directory(dir.file("big"));
     writeDescriptor(big, model);
-    const int watch = inotify_init();
-    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+    return big;
+}
 
+// Starts `convert IN OUT` and gives its process id once its temporary file
+// has appeared in OUT's folder (the tool may have got further since).
+pid_t convertUntilItsTemporaryAppears(const std::string &in, const std::string &out, const std::string &err)
+{
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, fs::path(out).parent_path().c_str(), IN_CREATE);
+    const pid_t tool = startTool({"convert", in, out}, err);
+    alignas(inotify_event) char events[4096];
+    for (bool seen = false; !seen;) {
+        const ssize_t got = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            seen = seen || std::string(event->name).starts_with(".sampledex-");
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        seen = seen || got <= 0;
+    }
+    close(watch);
+    return tool;
+}
+
+class SignalledSave : public InterruptedSave, public ::testing::WithParamInterface<int> {};
+
+// The signal comes the moment the temporary file appears, while the tool
+// writes it. A run that finished first proves nothing and is tried again.
+TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
+{
+    const std::string big = bigDescriptorIn(dir);
     bool signalled = false;
     for (int round = 0; round < 10 && !signalled; ++round) {
         fs::remove(out);
-        const pid_t tool = startTool({"convert", big, out}, err);
-        alignas(inotify_event) char events[4096];
-        for (bool seen = false; !seen;) {
-            const ssize_t got = read(watch, events, sizeof events);
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-                seen = seen || std::string(event->name).starts_with(".sampledex-");
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
+        const pid_t tool = convertUntilItsTemporaryAppears(big, out, err);
         kill(tool, GetParam());
         const int status = statusOf(tool);
         signalled = WIFSIGNALED(status) && WTERMSIG(status) == GetParam();
@@ -114,12 +132,55 @@ TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
         EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{}) << "round " << round;
         EXPECT_EQ(fs::exists(out), !signalled);
     }
-    close(watch);
     EXPECT_TRUE(signalled) << "every run finished before its signal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, SignalledSave, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto &info) { return std::string(strsignal(info.param)); });
+
+// Runs the tool with `args` as the first process of a PID namespace of its
+// own, as in a container, where no process outside is seen: its exit code, or
+// nothing when no such namespace can be made here.
+std::optional<int> runInAPidNamespace(const std::vector<std::string> &args, const std::string &errPath)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWPID) != 0)
+            _exit(77);
+        const int status = statusOf(startTool(args, errPath));
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+    const int status = statusOf(child);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77)
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+// Two containers sharing a folder: a save in one, which sees no process of
+// the id in the other's temporary file name, leaves that live temporary
+// alone. The outer save is stopped while its temporary is there.
+TEST_F(InterruptedSave, ASaveInAnotherPidNamespaceLeavesALiveTemporaryAlone)
+{
+    const std::string big = bigDescriptorIn(dir);
+    bool met = false;
+    for (int round = 0; round < 10 && !met; ++round) {
+        fs::remove(out);
+        const pid_t outer = convertUntilItsTemporaryAppears(big, out, err);
+        kill(outer, SIGSTOP);
+        met = !temporariesIn(dir.path()).empty();
+        std::optional<int> inner = 0;
+        if (met)
+            inner = runInAPidNamespace({"default", dir.file("other.bin")}, dir.file("err-inner"));
+        kill(outer, SIGCONT);
+        const int status = statusOf(outer);
+        if (!inner)
+            GTEST_SKIP() << "no PID namespace can be made here (needs root or user namespaces)";
+        EXPECT_EQ(*inner, 0) << textOf(dir.file("err-inner"));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << textOf(err);
+        EXPECT_TRUE(readBytes(out) == readBytes(big)) << "round " << round;
+    }
+    EXPECT_TRUE(met) << "every save finished before it was stopped";
+}
 
 std::vector<uint8_t> oneItemArchive()
 {

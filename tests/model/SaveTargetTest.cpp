@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "ErrorCollector.h"
 #include "LockWaits.h"
+#include "ModelFixtures.h"
 #include "TempDir.h"
 #include "fileio.h"
 #include "sampledex.h"
@@ -16,6 +17,8 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -242,6 +245,70 @@ TEST(SaveTarget, WritesABindMountedFileInPlace)
     EXPECT_EQ(readBytes(host).size(), 80u) << "the file mounted, written in place";
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"host.bin", "sound.bin"})) << "no temporary left";
 }
+
+// A bind-mounted file on a small file system that a larger save may not fit
+// on: the save is refused before a byte is overwritten, or fits whole.
+struct NearlyFullCase {
+    const char *name;
+    uint32_t samples; // of the descriptor saved, 20 bytes each
+    bool fits;
+};
+
+void PrintTo(const NearlyFullCase &nearlyFull, std::ostream *out)
+{
+    *out << nearlyFull.name;
+}
+
+class SavingOntoANearlyFullMount : public testing::TestWithParam<NearlyFullCase> {};
+
+TEST_P(SavingOntoANearlyFullMount, ReservesTheRoomFirst)
+{
+    const TempDir dir;
+    const std::string small = dir.file("small"), target = dir.file("sound.bin");
+    const std::string host = small + "/sound.bin";
+    const std::vector<uint8_t> old(8192, 0x11);
+    fs::create_directory(small);
+    writeBytes(target, {});
+    sampledex model;
+    model.addSampledex(entryNamed("a.pac", std::vector<sampleDetails>(GetParam().samples)), 0);
+    const TempDir elsewhere;
+    saveModel(model, elsewhere.file("plain.bin"));
+    const auto size = fs::file_size(elsewhere.file("plain.bin"));
+    // In a mount namespace of the child's own, so that no mount outlives it:
+    // 64 KiB, 48 of them taken by the old file and another.
+    const std::optional<std::string> saved = inChild([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("small", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return "no mount";
+        writeBytes(host, old);
+        writeBytes(small + "/other", std::vector<uint8_t>(40960, 0x33));
+        if (mount(host.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "no mount";
+        std::string text;
+        for (const std::string &message : saveModel(model, target))
+            text += message;
+        const ErrorCollector quiet; // loading the old bytes fails
+        sampledex loaded;
+        const bool whole = loaded.loadSampledex(host.c_str(), false) != 0 &&
+                           loaded.getSampleDetailCount(0) == int32_t(GetParam().samples);
+        return text + (whole ? "|whole" : readBytes(host) == old ? "|old" : "|neither");
+    });
+    if (saved == "no mount")
+        GTEST_SKIP() << "cannot mount a file system here (needs root and mount namespaces)";
+    if (GetParam().fits)
+        EXPECT_EQ(saved, "|whole");
+    else
+        EXPECT_EQ(saved,
+                  "Error saving file: Error writing file (No space left on device: " + std::to_string(size) +
+                      " bytes cannot be reserved to write the mounted file in place, so it is left as "
+                      "it was)|old");
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"small", "sound.bin"})) << "no temporary left";
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveTarget, SavingOntoANearlyFullMount,
+                         testing::Values(NearlyFullCase{"LargerThanTheRoomLeft", 2000, false},
+                                         NearlyFullCase{"WithinTheRoomLeft", 600, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class SavingOntoSpecialFiles : public testing::TestWithParam<SpecialCase> {};
 
@@ -491,9 +558,12 @@ pid_t endedProcess()
     return child;
 }
 
+// A file left where a save makes its temporaries, and whether a save in
+// progress still holds it (by its lock, as a saver holds its own).
 struct LeftoverCase {
     const char *name;
     std::function<std::string()> fileName;
+    bool held;
     bool removed;
 };
 
@@ -505,26 +575,37 @@ void PrintTo(const LeftoverCase &leftover, std::ostream *out)
 class LeftoverTemporaries : public testing::TestWithParam<LeftoverCase> {};
 
 // After a SIGKILL, which no program can catch, the temporary stays; the next
-// save into its folder removes it once its process is gone.
-TEST_P(LeftoverTemporaries, GoWithTheNextSaveOnceTheirProcessIsGone)
+// save into its folder removes it once nobody holds it. The process id in
+// its name decides nothing: a process of that id may run in another PID
+// namespace, or none may run here while its saver runs elsewhere.
+TEST_P(LeftoverTemporaries, GoWithTheNextSaveOnceNobodyHoldsThem)
 {
     const TempDir dir;
     const std::string leftover = dir.file(GetParam().fileName());
     writeBytes(leftover, oldBytes);
+    const int holder = open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    if (GetParam().held) {
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
     EXPECT_TRUE(saveEmpty(dir.file("saved.bin")).empty());
+    close(holder);
     EXPECT_EQ(fs::exists(leftover), !GetParam().removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SaveTarget, LeftoverTemporaries,
-    testing::Values(LeftoverCase{"OfAnEndedProcess",
-                                 [] { return ".sampledex-" + std::to_string(endedProcess()) + "-12345.tmp"; },
-                                 true},
-                    LeftoverCase{"OfARunningProcess",
-                                 [] { return ".sampledex-" + std::to_string(getppid()) + "-1.tmp"; }, false},
-                    LeftoverCase{"OfThisProcess",
-                                 [] { return ".sampledex-" + std::to_string(getpid()) + "-1.tmp"; }, false},
-                    LeftoverCase{"NotOurs", [] { return ".sampledex-notes.tmp"; }, false}),
+    testing::Values(
+        LeftoverCase{"OfAnEndedProcess",
+                     [] { return ".sampledex-" + std::to_string(endedProcess()) + "-12345.tmp"; }, false,
+                     true},
+        LeftoverCase{"LetGoByARunningProcess",
+                     [] { return ".sampledex-" + std::to_string(getppid()) + "-1.tmp"; }, false, true},
+        LeftoverCase{"HeldUnderAnIdNoProcessHasHere",
+                     [] { return ".sampledex-" + std::to_string(endedProcess()) + "-2.tmp"; }, true, false},
+        LeftoverCase{"HeldByThisProcess", [] { return ".sampledex-" + std::to_string(getpid()) + "-1.tmp"; },
+                     true, false},
+        LeftoverCase{"NotOurs", [] { return ".sampledex-notes.tmp"; }, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
