@@ -1,0 +1,300 @@
+// The match finder's trees: positions kept by their first three bytes and
+// ordered by the bytes after them, walked once per position; the lists of
+// positions with the same first 256 bytes; and the measuring of agreements.
+// The runs of one byte value are in runfinder.cpp.
+#include "matchfinder.h"
+
+#include <bit>
+
+namespace prs::compressor {
+
+// Inlined into the parse below: it runs once per position searched.
+[[gnu::always_inline]] inline Match MatchFinder::search(uint32_t x)
+{
+    const uint32_t pair = pairAt(x);
+    const uint32_t pairDistance = latestWithPair(x, pair);
+    const uint32_t run = runFrom(x, pair);
+    const Match best = isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run);
+    if (best.length != 0)
+        return best;
+    // No position agrees for 3 bytes, so the nearest with the pair agrees for exactly 2.
+    return pairDistance <= window ? Match{2, pairDistance} : Match{};
+}
+
+void MatchFinder::insertAll(uint32_t from, uint32_t to)
+{
+    uint32_t x = from;
+    while (x < to) {
+        const uint32_t pair = pairAt(x);
+        const uint32_t run = runFrom(x, pair);
+        if (isShortRun(run)) {
+            latestWithPair(x, pair);
+            insertShortRun(x, run);
+            ++x;
+        } else if (const uint32_t runEnd = longRunFrom(x, to, pair); runEnd > x) {
+            insertRun(x, runEnd);
+            x = runEnd;
+        } else {
+            if (!replaceRepeated(x, pair))
+                insertInTree(x, pair);
+            ++x;
+        }
+    }
+}
+
+// The search at x in its tree of three bytes, `run` bytes of x's byte
+// from x on (256 standing for more).
+inline Match MatchFinder::searchTree(uint32_t x, uint32_t pair, uint32_t run)
+{
+    const Descent found = length_ - x >= 3 ? descend<true>(x, pair) : Descent{};
+    const uint32_t farthest = joinSame(x, found.sameDistance);
+    if (farthest != x)
+        return {exactAgreement(x, x - farthest), x - farthest};
+    if (run != 0 && found.below256.length == 0 && !continuesRun(x))
+        return shorterRun(x, run);
+    return found.below256;
+}
+
+// Inside a repeat, the first position that x's tree walk meets may be the
+// one a period back, agreeing with it for 256 bytes or more (as the last
+// agreement measured at that distance shows): then x takes its place, and
+// the walk is spared. Returns whether it did.
+inline bool MatchFinder::replaceRepeated(uint32_t x, uint32_t pair)
+{
+    if (length_ - x < longestCopy)
+        return false;
+    uint32_t &root = t_.root[tripleHash(x, pair)];
+    const uint32_t period = distanceTo(x, root);
+    const uint32_t end = t_.agreementEnd[period % window];
+    if (period >= window || x >= end || end - x < longestCopy)
+        return false;
+    root = latestEntry(x);
+    t_.lastPair[pair] = latestEntry(x);
+    takePlace(x, x - period);
+    joinSame(x, period);
+    return true;
+}
+
+// Inserts x, whose byte pair is `pair`, in its tree of three bytes
+// without a search, as a position inside a copy.
+inline void MatchFinder::insertInTree(uint32_t x, uint32_t pair)
+{
+    latestWithPair(x, pair);
+    joinSame(x, length_ - x >= 3 ? descend<false>(x, pair).sameDistance : 0);
+}
+
+// Records x as the latest with its byte pair; returns how far back the
+// one before it was (beyond the window when there is none).
+inline uint32_t MatchFinder::latestWithPair(uint32_t x, uint32_t pair)
+{
+    uint32_t &latest = t_.lastPair[pair];
+    const uint32_t distance = distanceTo(x, latest);
+    latest = latestEntry(x);
+    return distance;
+}
+
+// Inserts x as the root of its byte pair's tree, splitting the old tree
+// along the path that x's bytes take through it, as LZ77 encoders of the
+// LZMA family keep theirs. The path meets, for every length, the nearest
+// position agreeing that far.
+template <bool searching> inline Descent MatchFinder::descend(uint32_t x, uint32_t pair)
+{
+    return descendInto<searching>(t_.root[tripleHash(x, pair)], x, 0);
+}
+
+// The walk down a tree that has a position in the window, `distance`
+// back; kept apart, so that the common case of an empty tree stays small
+// where it is inlined. Which side of x each position falls on is as
+// likely one way as the other, so the steps choose without branching: a
+// mispredicted branch costs more than a step.
+template <bool searching>
+[[gnu::noinline]] Descent MatchFinder::walk(uint32_t x, uint32_t distance, uint32_t shared)
+{
+    const uint8_t *const newer = src_ + x;
+    uint16_t *const link = t_.link;
+    const uint32_t limit = std::min(longestCopy, length_ - x);
+    // Where the next position sorting lower [0], and higher [1], goes:
+    // the index of a link. Kept in memory, since the step only stores
+    // through it.
+    uint32_t slot[2] = {lowerLink(x), lowerLink(x) + 1};
+    uint32_t lowerAgreement = shared; // with the nearest lower and higher so far
+    uint32_t higherAgreement = shared;
+    // The best agreement below 256 so far and its nearness in one number,
+    // so that the largest is the longest and the nearest among equals:
+    // positions come nearest first, so that is the first to reach it.
+    uint32_t best = 0;
+    uint32_t sameDistance = 0;
+    const auto result = [&] {
+        const uint32_t length = best >> 16;
+        return Descent{length >= 3 ? Match{length, window - (best & 0xFFFF)} : Match{}, sameDistance};
+    };
+    // One step, to the position `distance` back; false when x takes its
+    // place. The position exactly 8192 back is passed over from 10 bytes
+    // on.
+    const auto step = [&](bool atWindow) {
+        const uint32_t q = x - distance;
+        const uint32_t node = lowerLink(q);
+        const uint16_t lowerChild = link[node];
+        const uint16_t higherChild = link[node + 1];
+        const uint32_t known = std::min(lowerAgreement, higherAgreement);
+        uint64_t older = 0;
+        uint64_t diff = 0; // of the 8 bytes from `known` on, when they are all before the limit
+        if (known + 8 <= limit) {
+            older = load64(newer - distance + known);
+            diff = older ^ load64(newer + known);
+        }
+        uint32_t n;
+        bool lower;
+        if (diff != 0) [[likely]] {
+            n = known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+            lower = sortsLower(older, diff);
+        } else {
+            const Comparison far = compareFar(x, distance, known, limit);
+            n = far.length;
+            lower = far.lower;
+            if (n == limit) { // x takes q's place: q can never beat x again
+                link[slot[0]] = keptLink(x, lowerChild);
+                link[slot[1]] = keptLink(x, higherChild);
+                const bool counts = !atWindow || n < passedOverAtWindow;
+                if (n == longestCopy)
+                    sameDistance = counts ? distance : 0;
+                else
+                    best = std::max(best, counts ? n << 16 | (window - distance) : 0);
+                return false;
+            }
+        }
+        const bool counts = !atWindow || n < passedOverAtWindow;
+        if constexpr (searching)
+            best = std::max(best, counts ? n << 16 | (window - distance) : 0);
+        // q hangs on x's lower side and the path goes on among the
+        // positions above q, or the other way round.
+        const uint32_t hangsLower = 0 - static_cast<uint32_t>(lower);
+        link[slot[lower ? 0 : 1]] = static_cast<uint16_t>(q);
+        slot[lower ? 0 : 1] = node + lower;
+        lowerAgreement = pick(hangsLower, n, lowerAgreement);
+        higherAgreement = pick(hangsLower, higherAgreement, n);
+        distance = static_cast<uint16_t>(x - pick(hangsLower, higherChild, lowerChild));
+        return true;
+    };
+    while (distance < window)
+        if (!step(false))
+            return result();
+    // The oldest position in the window is the last: what hangs below it is older.
+    if (distance == window && !step(true))
+        return result();
+    link[slot[0]] = link[slot[1]] = emptyLink(x);
+    return result();
+}
+
+// Links x after the nearest earlier position with the same 256 bytes
+// (sameDistance back, 0 when there is none) and returns the farthest of
+// them within 8191 bytes, or x itself when there is none.
+inline uint32_t MatchFinder::joinSame(uint32_t x, uint32_t sameDistance)
+{
+    uint32_t farthest = x;
+    if (sameDistance != 0) {
+        const uint32_t nearest = x - sameDistance;
+        t_.nextSame[nearest % ring] = x;
+        farthest = farthestSameFrom(t_.farthestSame[nearest % ring], x);
+    }
+    t_.farthestSame[x % ring] = farthest;
+    return farthest;
+}
+
+// How far x and the position `distance` back agree, given that the first
+// `known` bytes do, up to `limit`, and whether the older sorts lower where
+// they differ: for the walk, when the 8 bytes from `known` on agree or
+// reach past the limit, which is rare enough to stay out of its way.
+[[gnu::noinline]] Comparison MatchFinder::compareFar(uint32_t x, uint32_t distance, uint32_t known,
+                                                     uint32_t limit)
+{
+    const uint32_t n = agreement(x, distance, known, limit);
+    return {n, n < limit && sortsLower(src_[x - distance + n], src_[x - distance + n] ^ src_[x + n])};
+}
+
+// The agreement at x with the bytes `distance` back, given that the
+// first `known` agree, up to `limit`. A long one comes from the stretch
+// last measured at that distance, or is measured to its end and kept, so
+// that a long repeat is measured once per distance and not once per
+// position.
+inline uint32_t MatchFinder::agreement(uint32_t x, uint32_t distance, uint32_t known, uint32_t limit)
+{
+    if (const uint32_t end = t_.agreementEnd[distance % window]; x < end)
+        return std::min(end - x, limit);
+    const uint32_t direct = std::min(limit, known + 32);
+    const uint32_t n = compare(x, distance, known, direct);
+    if (n < direct || n == limit)
+        return n;
+    return std::min(exactAgreement(x, distance, n), limit);
+}
+
+// The runs insert their nodes in the trees of runs with the same walk.
+template Descent MatchFinder::walk<false>(uint32_t x, uint32_t distance, uint32_t shared);
+
+// ---- The parse ---------------------------------------------------------
+
+namespace {
+
+// Writes the match at p, or a literal where no copy form fits it; returns the
+// input bytes consumed.
+uint32_t writeMatch(StreamWriter &out, const uint8_t *src, uint32_t p, Match match)
+{
+    const uint32_t length = std::min(match.length, longestCopy);
+    if (length >= 2 && length <= longestShortCopy && match.distance <= farthestShortCopy) {
+        out.shortCopy(length, match.distance);
+    } else if (length < 3) {
+        out.literal(src[p]);
+        return 1;
+    } else {
+        out.longCopy(length, match.distance);
+    }
+    return length;
+}
+
+// A short copy near by is kept over a longer match at p + 1 that is only
+// reachable as a long copy, unless that one is longer by 3 or more.
+bool keepShortOverFarther(Match here, Match next)
+{
+    return here.length >= 2 && here.length <= longestShortCopy && here.distance <= farthestShortCopy &&
+           next.distance > farthestShortCopy && next.length - here.length < 3;
+}
+
+} // namespace
+
+// The greedy loop with one position of look-ahead. The look-ahead inserts
+// p + 1 as the next search there would; when that search comes, its answer is
+// the look-ahead's, since nothing was inserted in between.
+uint32_t encode(uint8_t *stream, const uint8_t *src, uint32_t length, SearchTables &tables)
+{
+    StreamWriter out(stream);
+    MatchFinder finder(src, length, tables);
+    finder.insertAll(0, 2);
+    out.literal(src[0]);
+    out.literal(src[1]);
+    const uint32_t last = length - 1;
+    uint32_t p = 2;
+    Match here = finder.search(p);
+    while (p < last) {
+        if (here.length == 0) {
+            out.literal(src[p++]);
+            here = p < last ? finder.search(p) : Match{};
+            continue;
+        }
+        const Match next = p + 1 < last ? finder.search(p + 1) : Match{};
+        if (next.length > here.length && !keepShortOverFarther(here, next)) {
+            out.literal(src[p++]);
+            here = next;
+            continue;
+        }
+        const uint32_t used = writeMatch(out, src, p, here);
+        finder.insertAll(std::min(p + 2, last), std::min(p + used, last));
+        p += used;
+        here = used == 1 ? next : p < last ? finder.search(p) : Match{};
+    }
+    if (p < length)
+        out.literal(src[p]);
+    out.end();
+    return out.length();
+}
+
+} // namespace prs::compressor

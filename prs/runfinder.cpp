@@ -1,0 +1,160 @@
+// The match finder's runs: the positions inside a run of one byte value,
+// found from the runs before them instead of from the trees.
+//
+// A position x with r bytes of its byte value left (3 <= r < 64) agrees
+// with a position q of an earlier run of that value for the shorter of
+// their runs left, and when both have r left, for r and as far as the
+// bytes after the two runs agree. So the positions that agree with x
+// further than x - 1 (which agrees for r) are those r bytes before the
+// end of an earlier run at least r long, all equally far back from x as
+// the runs' ends are. Such positions are kept in no tree: each run of 3
+// bytes or more has one node, at its third-last position, in the tree of
+// its byte value and its length (64 standing for more), ordered by the
+// bytes after the run; a search at x walks the path of the bytes after its
+// run, without changing them, in each tree of runs at least r long. A run
+// takes one walk where its positions would each take one.
+#include "matchfinder.h"
+
+#include <bit>
+
+namespace prs::compressor {
+
+namespace {
+
+uint32_t runTree(uint8_t byte, uint32_t length)
+{
+    return byte * runTrees + std::min(length, shortRunEnd);
+}
+
+// The lowest run length set in a mask of runLengths.
+uint32_t lengthOf(uint64_t lengths)
+{
+    return static_cast<uint32_t>(std::countr_zero(lengths)) + 1;
+}
+
+} // namespace
+
+// The search at x, `run` (3 to 63) bytes of x's byte from x on; inserts
+// x's run when x is its node. Out of line, so that the search elsewhere
+// stays small.
+[[gnu::noinline]] Match MatchFinder::searchShortRun(uint32_t x, uint32_t run)
+{
+    RunProbe probe;
+    for (uint64_t lengths = t_.runLengths[src_[x]] >> (run - 1) << (run - 1); lengths != 0;
+         lengths &= lengths - 1)
+        probeRuns(x, run, t_.runRoot[runTree(src_[x], lengthOf(lengths))], probe);
+    Match best = probe.best;
+    if (probe.reaches256) {
+        const uint32_t distance = farthestRunAgreeing256(x, run);
+        best = {exactAgreement(x, distance), distance};
+    } else if (continuesRun(x)) {
+        if (best.length <= run)
+            best = {run, 1};
+    } else if (best.length == 0) {
+        best = shorterRun(x, run);
+    }
+    insertShortRun(x, run);
+    return best;
+}
+
+// Inserts the node of the run whose third-last position is x.
+void MatchFinder::insertRunNode(uint32_t x)
+{
+    const uint8_t byte = src_[x];
+    uint32_t start = x;
+    const uint32_t longest = x >= shortRunEnd - 3 ? x - (shortRunEnd - 3) : 0;
+    while (start > longest && src_[start - 1] == byte)
+        --start;
+    const uint32_t length = std::min(x + 3 - start, shortRunEnd);
+    t_.previousRun[x % ring] = t_.latestRun[byte];
+    t_.latestRun[byte] = latestEntry(x);
+    t_.runLengths[byte] |= uint64_t{1} << (length - 1);
+    descendInto<false>(t_.runRoot[runTree(byte, length)], x, 3);
+}
+
+// Walks the path that the bytes after x's run (`run` bytes from x) take in
+// one tree of runs, from the node `rootEntry` names, for the positions
+// `run` bytes before the runs' ends: the tree's nodes agree with x's
+// run's node for 3 bytes and as far as the bytes after the runs agree.
+inline void MatchFinder::probeRuns(uint32_t x, uint32_t run, uint32_t rootEntry, RunProbe &probe) const
+{
+    const uint32_t node = x + run - 3;
+    // How far the bytes from the node need comparing: to 256 from x.
+    const uint32_t limit = std::min(longestCopy - run + 3, length_ - node);
+    uint32_t lowerAgreement = 3;
+    uint32_t higherAgreement = 3;
+    for (uint32_t distance = distanceTo(node, rootEntry); distance <= window;) {
+        const uint32_t n = compare(node, distance, std::min(lowerAgreement, higherAgreement), limit);
+        const uint32_t length = run + n - 3;
+        if (distance == window && length >= passedOverAtWindow)
+            return;
+        if (length >= longestCopy) {
+            probe.reaches256 = true;
+            return;
+        }
+        if (length > probe.best.length || (length == probe.best.length && distance < probe.best.distance))
+            probe.best = {length, distance};
+        if (n == limit) // to the end of the input: none further back agrees further
+            return;
+        const uint32_t q = node - distance;
+        const bool lower = sortsLower(src_[q + n], src_[q + n] ^ src_[node + n]);
+        const uint16_t *const links = t_.link + lowerLink(q);
+        (lower ? lowerAgreement : higherAgreement) = n;
+        distance = static_cast<uint16_t>(node - links[lower ? 1 : 0]);
+    }
+}
+
+// The farthest position within 8191 bytes that agrees with x for 256
+// bytes or more, x having `run` bytes of its byte left: one `run` bytes
+// before the end of an earlier run of that byte, which are listed from
+// the latest back.
+inline uint32_t MatchFinder::farthestRunAgreeing256(uint32_t x, uint32_t run) const
+{
+    uint32_t farthest = 0;
+    for (uint32_t entry = t_.latestRun[src_[x]];;) {
+        const uint32_t distance = distanceTo(x, entry) + run - 3;
+        if (distance >= window)
+            return farthest;
+        if (distance <= x && compare(x, distance, 0, longestCopy) == longestCopy)
+            farthest = distance;
+        entry = t_.previousRun[(x - (distance - run + 3)) % ring];
+    }
+}
+
+// The winner at the first position of a run (`run` bytes, 256 standing
+// for more) when no position agrees for the whole run: the nearest whose
+// run left is the longest shorter than x's. The latest run of each length
+// has the nearest positions with each length left, up to its own.
+[[gnu::noinline]] Match MatchFinder::shorterRun(uint32_t x, uint32_t run) const
+{
+    uint32_t best = 0; // its length above its nearness, as in walk
+    for (uint64_t lengths = t_.runLengths[src_[x]]; lengths != 0; lengths &= lengths - 1) {
+        const uint32_t length = lengthOf(lengths);
+        // The run's end is `ends` back; its position with k left, `ends` + k.
+        const uint32_t ends = distanceTo(x, t_.runRoot[runTree(src_[x], length)]) - 3;
+        if (ends >= window)
+            continue;
+        uint32_t left = std::min({length, shortRunEnd - 1, run - 1, window - ends});
+        if (ends + left == window && left >= passedOverAtWindow)
+            --left;
+        if (left >= 3)
+            best = std::max(best, left << 16 | (window - (ends + left)));
+    }
+    return best != 0 ? Match{best >> 16, window - (best & 0xFFFF)} : Match{};
+}
+
+// Inserts the run positions [from, to) as one by one would, at once:
+// only the last one stays in the tree.
+void MatchFinder::insertRun(uint32_t from, uint32_t to)
+{
+    const uint32_t last = to - 1;
+    const uint32_t pair = pairAt(from);
+    t_.lastPair[pair] = latestEntry(last);
+    t_.root[tripleHash(from, pair)] = latestEntry(last);
+    takePlace(last, from - 1);
+    for (uint32_t x = from; x < to; ++x)
+        t_.nextSame[(x - 1) % ring] = x;
+    t_.farthestSame[last % ring] = farthestSameFrom(t_.farthestSame[(from - 1) % ring], last);
+}
+
+} // namespace prs::compressor
