@@ -418,10 +418,22 @@ QAccessibleInterface *gridFactory(const QString &, QObject *object)
 
 } // namespace
 
-void describeGridsForAssistiveTools()
+// A view sends its first events while it is still being built, before it is
+// a grid that the description can know: what was made for it then goes, and
+// is made anew when next asked for.
+void describeGridForAssistiveTools(SampleGrid *grid)
 {
     static const bool installed = (QAccessible::installFactory(gridFactory), true);
     Q_UNUSED(installed);
+    QList<QObject *> parts{grid};
+    for (QObject *frozen : grid->findChildren<QObject *>("frozenSampleID", Qt::FindDirectChildrenOnly))
+        parts << frozen << frozen->findChildren<QObject *>();
+    for (QObject *part : parts) {
+        QAccessibleInterface *made = QAccessible::queryAccessibleInterface(part);
+        if (made && !dynamic_cast<AccessibleGrid *>(made) && !dynamic_cast<FrozenPart *>(made) &&
+            !qobject_cast<QLineEdit *>(part))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 namespace {

@@ -10,9 +10,11 @@ class QTableWidget;
 // the frozen Sample ID view, which paints the grid's own first column again,
 // stays out of the tree: its cells are the grid's.
 
+class SampleGrid;
+
 // Gives the grid and its frozen column their descriptions for assistive
-// tools; the first call does it, later calls do nothing.
-void describeGridsForAssistiveTools();
+// tools, once both are built.
+void describeGridForAssistiveTools(SampleGrid *grid);
 
 // Tell assistive tools, once each, that `current` became the grid's current
 // cell, that the selection changed, and that a Loop box was ticked or cleared.

@@ -227,7 +227,6 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
 {
     setObjectName("dataGridViewDetails");
     setAccessibleName("Samples");
-    describeGridsForAssistiveTools();
     setVerticalHeader(new RowNumberHeader(std::move(paintRowNumber), this));
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -251,6 +250,7 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     buildFrozenColumn();
+    describeGridForAssistiveTools(this);
 }
 
 // A second view of the same cells, showing only Sample ID, lies over the
