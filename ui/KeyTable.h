@@ -34,10 +34,6 @@ struct MenuCommand {
 
 void addMenuCommands(QMenu *menu, const std::vector<MenuCommand> &commands);
 
-// The Entry menu, before `before`: the PAC list's and the grid's commands,
-// each running the handler of its tool bar button or context menu item.
-void addEntryMenu(QMainWindow &window, QMenu *before);
-
 // The Menu key and Shift+F10 on `view` open `menu` over its current item, as a
 // right-click does: `refresh` first gets the right button's press and sets
 // which items are available.

@@ -8,6 +8,7 @@
 #include "FileWork.h"
 #include "GridClipboard.h"
 #include "ImageResources.h"
+#include "EntryMenu.h"
 #include "KeyTable.h"
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
