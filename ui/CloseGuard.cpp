@@ -1,5 +1,6 @@
 #include "CloseGuard.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QUndoStack>
@@ -25,6 +26,10 @@ bool CloseGuard::keepOpen()
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window_);
     box.setObjectName("closeQuestion");
     box.setDefaultButton(QMessageBox::Save);
+    // Each answer has its key, as every menu item has.
+    box.button(QMessageBox::Save)->setText("&Save");
+    box.button(QMessageBox::Discard)->setText("&Discard");
+    box.button(QMessageBox::Cancel)->setText("&Cancel");
     switch (box.exec()) {
     case QMessageBox::Save:
         save_();

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTreeView>
@@ -32,6 +33,47 @@ void showColumnsWhole(QFileDialog *dialog, QTreeView *files)
     });
 }
 
+// The file list keeps watching every folder it has listed, the ones of a
+// typed path too, and reads a busy folder anew on each change: a closed
+// dialog watches none, and one that opens again watches its folder anew.
+class WatchWhileOpen : public QObject {
+public:
+    WatchWhileOpen(QFileDialog *dialog, QFileSystemModel *files) : QObject(dialog), files_(files)
+    {
+        dialog->installEventFilter(this);
+        connect(dialog, &QDialog::finished, this,
+                [this] { files_->setOption(QFileSystemModel::DontWatchForChanges); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && files_->testOption(QFileSystemModel::DontWatchForChanges))
+            watchAgain(static_cast<QFileDialog *>(watched));
+        return false;
+    }
+
+private:
+    // The list reads a folder again only when it becomes the root anew; the
+    // dialog would count the passing root as a folder visited.
+    void watchAgain(QFileDialog *dialog)
+    {
+        files_->setOption(QFileSystemModel::DontWatchForChanges, false);
+        const QString folder = files_->rootPath();
+        QObject::disconnect(files_, SIGNAL(rootPathChanged(QString)), dialog, SLOT(_q_pathChanged(QString)));
+        files_->setRootPath(QString());
+        QObject::connect(files_, SIGNAL(rootPathChanged(QString)), dialog, SLOT(_q_pathChanged(QString)));
+        dialog->setDirectory(folder);
+    }
+
+    QFileSystemModel *files_;
+};
+
+void stopWatchingWhileClosed(QFileDialog *dialog, QFileSystemModel *files)
+{
+    new WatchWhileOpen(dialog, files);
+}
+
 // The toolkit's own dialog, where it shows instead of the system's: its
 // widgets are made only then.
 void fitOwnDialog(QFileDialog *dialog)
@@ -44,6 +86,7 @@ void fitOwnDialog(QFileDialog *dialog)
     // the dialog on screen, taking the next click.
     QObject::connect(dialog, &QDialog::finished,
                      dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup(), &QWidget::hide);
+    stopWatchingWhileClosed(dialog, qobject_cast<QFileSystemModel *>(files->model()));
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QActionEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +24,11 @@ constexpr std::pair<const char *, const char *> mnemonics[]{
     {"editToolStripMenuItem", "&Edit"},
     {"helpToolStripMenuItem", "&Help"},
     {"aboutToolStripMenuItem", "&About"},
+    {"toolStripMenuItemAdd", "&Add"},
+    {"toolStripMenuItemRemove", "&Remove"},
+    {"toolStripMenuItemSetID", "&Set to next ID"},
+    {"moveUpToolStripMenuItem", "Move &up"},
+    {"moveDownToolStripMenuItem", "Move &down"},
 };
 
 bool matches(const QKeyEvent &key, const QKeySequence &sequence)
@@ -57,10 +65,49 @@ private:
     KeyHandlers keys_;
 };
 
+// A menu of the bar closed with Escape gives the keyboard back to where it
+// was; the bar would keep it, showing no title, until a second Escape. Menus
+// added to the bar later are watched as they come.
+class MenuEscape : public QObject {
+public:
+    explicit MenuEscape(QMenuBar *bar) : QObject(bar), bar_(bar)
+    {
+        bar->installEventFilter(this);
+        for (QAction *title : bar->actions())
+            watch(title);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == bar_ && event->type() == QEvent::ActionAdded)
+            watch(static_cast<QActionEvent *>(event)->action());
+        else if (watched != bar_ && event->type() == QEvent::KeyPress &&
+                 static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            QTimer::singleShot(0, bar_, [bar = bar_] {
+                if (!bar->hasFocus())
+                    return;
+                QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(bar, &leave);
+            });
+        return false;
+    }
+
+private:
+    void watch(QAction *title)
+    {
+        if (QMenu *menu = title->menu())
+            menu->installEventFilter(this);
+    }
+
+    QMenuBar *bar_;
+};
+
 } // namespace
 
 void addMenuKeys(QMainWindow &window)
 {
+    new MenuEscape(window.menuBar());
     for (const auto &[name, text] : mnemonics) {
         if (auto *menu = window.findChild<QMenu *>(name))
             menu->setTitle(text);

@@ -145,11 +145,13 @@ public:
         setSectionResizeMode(QHeaderView::Fixed);
     }
 
+    void numberUpTo(int rows) { largest_ = rows; }
+
     // Four digits and more keep their place with a margin on either side, so
     // the columns stay where they are from entry to entry.
     QSize sizeHint() const override
     {
-        const int digits = std::max<int>(4, int(QString::number(count()).size()));
+        const int digits = std::max<int>(4, int(QString::number(std::max(largest_, count())).size()));
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
         return {fontMetrics().horizontalAdvance(QString(digits, '0')) + 4 * margin,
                 QHeaderView::sizeHint().height()};
@@ -172,6 +174,7 @@ protected:
 
 private:
     SampleGrid::RowNumberPainter paintNumber_;
+    int largest_ = 0;
 };
 
 // The frozen column's header shows one section, which the style would paint
@@ -251,6 +254,7 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     buildFrozenColumn();
     describeGridForAssistiveTools(this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &SampleGrid::snapAcross);
 }
 
 // A second view of the same cells, showing only Sample ID, lies over the
@@ -366,6 +370,34 @@ void SampleGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bott
         announceCheckChange(this, topLeft);
 }
 
+// The horizontal positions that put a column's left edge at the frozen
+// column's right one, from the first column beside it on.
+std::vector<int> SampleGrid::columnStops() const
+{
+    std::vector<int> stops;
+    for (int column = SampleID + 1; column < ColumnCount; ++column)
+        if (!isColumnHidden(column))
+            stops.push_back(columnViewportPosition(column) + horizontalOffset() - columnWidth(SampleID));
+    return stops;
+}
+
+// The grid scrolls sideways by whole columns, as a spreadsheet does, so each
+// column lies wholly under the frozen one or wholly beside it, never cut by
+// its edge: a position between two stops goes on to the next one in the
+// direction it moved.
+void SampleGrid::snapAcross(int value)
+{
+    const std::vector<int> stops = columnStops();
+    const bool forward = value > across_;
+    across_ = value;
+    if (stops.empty() || std::binary_search(stops.begin(), stops.end(), value))
+        return;
+    const auto after = std::lower_bound(stops.begin(), stops.end(), value);
+    const int stop = forward ? (after == stops.end() ? stops.back() : *after)
+                             : (after == stops.begin() ? stops.front() : *std::prev(after));
+    horizontalScrollBar()->setValue(stop);
+}
+
 SampleGrid::Place SampleGrid::place() const
 {
     return {currentRow(), currentColumn(), verticalScrollBar()->value(), horizontalScrollBar()->value()};
@@ -405,8 +437,23 @@ void SampleGrid::paintEvent(QPaintEvent *event)
 void SampleGrid::updateGeometries()
 {
     QTableWidget::updateGeometries();
-    if (frozenSampleID_) // the grid lays itself out while it is built, before the column exists
-        placeFrozenColumn();
+    if (!frozenSampleID_) // the grid lays itself out while it is built, before the column exists
+        return;
+    placeFrozenColumn();
+    // The last stop may lie past the end the cells' width gives: the scroll
+    // bar reaches it, so the last column can lie right of the frozen one.
+    QScrollBar *bar = horizontalScrollBar();
+    const std::vector<int> stops = columnStops();
+    if (bar->maximum() > 0 && !stops.empty()) {
+        const auto last = std::lower_bound(stops.begin(), stops.end(), bar->maximum());
+        bar->setMaximum(last == stops.end() ? stops.back() : *last);
+    }
+}
+
+void SampleGrid::numberRowsUpTo(int rows)
+{
+    static_cast<RowNumberHeader *>(verticalHeader())->numberUpTo(rows);
+    updateGeometries();
 }
 
 // The grid's rows are emptied and made anew without a layout in between, so
@@ -418,6 +465,8 @@ void SampleGrid::showSamples(const std::vector<sampleDetails> &samples)
     setRowCount(int(samples.size()));
     for (int row = 0; row < int(samples.size()); ++row)
         setRow(row, samples[size_t(row)]);
+    if (!samples.empty())
+        setCurrentCell(0, SampleID);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }

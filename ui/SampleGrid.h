@@ -32,7 +32,11 @@ public:
     // Fills the grid with one row per sample and shows its top-left corner.
     // Its own signals are blocked, so no filled value counts as an edit; its
     // model still reports the rows.
+    // Its first cell is current, so the keyboard starts there.
     void showSamples(const std::vector<sampleDetails> &samples);
+    // The row numbers take the width of `rows` rows, so it stays one width
+    // from entry to entry; more rows than that widen it as they come.
+    void numberRowsUpTo(int rows);
     // Shows `sample` in `row`, as a fill would; also no edit.
     void setRow(int row, const sampleDetails &sample);
     RowTexts rowTexts(int row) const;
@@ -76,10 +80,13 @@ protected:
 private:
     void buildFrozenColumn();
     void placeFrozenColumn();
+    std::vector<int> columnStops() const;
+    void snapAcross(int value);
     void setNumber(int row, int column, uint32_t value);
     void editorClosed(QAbstractItemDelegate::EndEditHint hint);
 
     QTableView *frozenSampleID_ = nullptr;
+    int across_ = 0; // the last horizontal position, to snap in the direction moved
 };
 
 // The sample a committed row stands for, or the message telling the user why

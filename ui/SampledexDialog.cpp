@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -248,9 +249,9 @@ void SampledexDialog::buildEditMenu()
     addClipboardCommands();
     addEntryMenu(*this, helpToolStripMenuItem_);
     addMenuKeys(*this);
-    // A shortcut acts on Save as it stands; it follows the descriptor, since
-    // the menu's own refresh comes only with a press on File.
-    connect(&steps, &QUndoStack::indexChanged, this, &SampledexDialog::fileToolStripMenuItem_MouseDown);
+    // Opened from the keyboard too, File shows Save as a press would.
+    connect(fileToolStripMenuItem_, &QMenu::aboutToShow, this,
+            &SampledexDialog::fileToolStripMenuItem_MouseDown);
 }
 
 void SampledexDialog::addShortcuts()
@@ -262,6 +263,14 @@ void SampledexDialog::addShortcuts()
     for (const auto &[action, key] : shortcuts)
         action->setShortcuts(key);
     addRedoKeys(redoToolStripMenuItem_);
+    // Save's key does what the item would do after a press on File: the item
+    // keeps the key to show it, and takes it itself only while File is open.
+    saveToolStripMenuItem_->setShortcutContext(Qt::WidgetShortcut);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        fileToolStripMenuItem_MouseDown();
+        if (saveToolStripMenuItem_->isEnabled())
+            saveToolStripMenuItem_->trigger();
+    });
 }
 
 // Cut, Copy and Paste of whole rows with spreadsheets, and finding a sample.
@@ -491,9 +500,15 @@ void SampledexDialog::aboutToolStripMenuItem_Click()
 
 // ---- PAC list and description ----
 
+// Asked for from the keyboard, the name box opens below Add PAC, where a
+// click on it would put it, rather than wherever the pointer rests.
 void SampledexDialog::toolStripButtonAdd_Click()
 {
-    contextMenuStripAdd_->popup(QCursor::pos());
+    const QWidget *button = toolStrip1_->widgetForAction(toolStripButtonAdd_);
+    const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+    contextMenuStripAdd_->popup(onScreen.contains(QCursor::pos())
+                                    ? QCursor::pos()
+                                    : button->mapToGlobal(QPoint(0, button->height())));
     toolStripTextBoxAddFileName_->setFocus();
 }
 
@@ -701,6 +716,10 @@ void SampledexDialog::displayDetails(int index)
         return;
     sampleDescription entry;
     descriptor_->getSampledex(entry, uint32_t(index));
+    size_t largest = 0;
+    for (const sampleDescription &each : descriptor_->entries())
+        largest = std::max(largest, each.details.size());
+    dataGridViewDetails_->numberRowsUpTo(int(largest));
     dataGridViewDetails_->showSamples(entry.details);
 }
 
@@ -719,7 +738,8 @@ void SampledexDialog::showState(const ViewState &state)
     displayFiles();
     if (state.entry >= 0)
         selectIndex(state.entry);
-    dataGridViewDetails_->setCurrentCell(state.row, state.column);
+    if (state.row >= 0 && state.row < dataGridViewDetails_->rowCount())
+        dataGridViewDetails_->setCurrentCell(state.row, state.column);
     setWindowTitle(state.title);
     if (focused)
         focused->setFocus();
@@ -777,12 +797,15 @@ void SampledexDialog::loadFile(const QString &path, bool compressed)
         resetAfterFailedLoad();
 }
 
+// What a failed load leaves is no edit of the user's, so closing does not
+// ask to save it; Undo still brings back what was open before.
 void SampledexDialog::resetAfterFailedLoad()
 {
     descriptor_->clearSampledex();
     emptyViews();
     setWindowTitle(programName);
     setDescriptionBox(QString());
+    history_->markClean();
 }
 
 void SampledexDialog::showAfterLoad(const QString &titleName)

@@ -383,6 +383,8 @@ private slots:
                                             << "" << true << false;
         QTest::newRow("generated") << "generate"
                                    << "" << true << false;
+        QTest::newRow("a failed open") << "failed open"
+                                       << "" << true << false;
     }
 
     void closingWithChangesAsksFirst()
@@ -400,6 +402,11 @@ private slots:
             open(window, descriptorFile(dir, "sounds.bin", 2, false), BIN);
         if (before.startsWith("change"))
             action(&window, "toolStripButtonRemove")->trigger();
+        if (before == "failed open") {
+            writeFile(dir.filePath("junk.bin"), "not a descriptor");
+            ErrorCollector errors;
+            open(window, dir.filePath("junk.bin"), BIN);
+        }
         if (before.endsWith("save"))
             save(window, savedPath, BIN);
         if (before.endsWith("undo"))
@@ -409,13 +416,13 @@ private slots:
         QString question;
         ModalAnswer box([&](QWidget *modal) {
             auto *asked = qobject_cast<QMessageBox *>(modal);
-            if (asked) {
+            if (asked) { // answered by each button's key
                 question = asked->text();
-                asked
-                    ->button(answer.startsWith("Save")      ? QMessageBox::Save
-                             : answer.startsWith("Discard") ? QMessageBox::Discard
-                                                            : QMessageBox::Cancel)
-                    ->click();
+                QTest::keyClick(asked,
+                                answer.startsWith("Save")      ? Qt::Key_S
+                                : answer.startsWith("Discard") ? Qt::Key_D
+                                                               : Qt::Key_C,
+                                Qt::AltModifier);
             }
             return asked != nullptr;
         });

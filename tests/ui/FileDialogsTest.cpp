@@ -7,6 +7,22 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+std::chrono::nanoseconds processorTime(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
+
 // The three file dialogs as the user meets them, whichever command opens them.
 class FileDialogsTest : public QObject {
     Q_OBJECT
@@ -121,6 +137,97 @@ private slots:
         action(&window, qPrintable(command))->trigger();
         QVERIFY(answer.answered());
         QCOMPARE(cut, QStringList());
+    }
+
+    // A dialog that has closed watches no folder: while a folder typed into
+    // it changes all the time, the idle editor uses next to no processor time.
+    void anIdleEditorUsesNoProcessorAfterADialog()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("busy"));
+        for (int i = 0; i < 500; ++i)
+            writeFile(dir.filePath(QString("busy/sound%1.bin").arg(i)), "x");
+        SampledexDialog window;
+        ModalAnswer answer([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return false;
+            QTest::keyClicks(dialog->findChild<QLineEdit *>("fileNameEdit"), dir.filePath("busy/sound1"));
+            QTest::qWait(300); // the folder is listed
+            dialog->reject();
+            return true;
+        });
+        action(&window, "openToolStripMenuItem")->trigger();
+        QVERIFY(answer.answered());
+        QTest::qWait(1000); // the listing has ended, on a busy machine too
+
+        const std::chrono::nanoseconds before = processorTime(CLOCK_PROCESS_CPUTIME_ID);
+        std::atomic<bool> busy = true;
+        std::chrono::nanoseconds changing{};
+        std::thread changer([&] {
+            for (int i = 0; busy; ++i) {
+                const QString name = dir.filePath(QString("busy/new%1.bin").arg(i % 10));
+                writeFile(name, "x");
+                QFile::remove(name);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            changing = processorTime(CLOCK_THREAD_CPUTIME_ID);
+        });
+        QTest::qWait(1000);
+        busy = false;
+        changer.join();
+        const auto idle = processorTime(CLOCK_PROCESS_CPUTIME_ID) - before - changing;
+        QVERIFY2(idle < std::chrono::milliseconds(250),
+                 qPrintable(QString("%1 ms of processor time").arg(idle.count() / 1000000)));
+    }
+
+    // Opened again, a dialog shows its folder as it is now, and follows it
+    // while it is open.
+    void aDialogOpenedAgainListsItsFolderAnew()
+    {
+        QTemporaryDir dir;
+        descriptorFile(dir, "first.prs", 1, true);
+        SampledexDialog window;
+        auto listed = [](QFileDialog *dialog, const QString &name) {
+            auto *files = dialog->findChild<QTreeView *>("treeView");
+            return QTest::qWaitFor([&] {
+                for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row)
+                    if (files->model()->index(row, 0, files->rootIndex()).data().toString() == name)
+                        return true;
+                return false;
+            });
+        };
+        QStringList seen;
+        QList<QStringList> histories; // the folders visited stay as they were
+        QList<bool> backs;
+        for (const char *name : {"first.prs", "second.prs", "third.prs"}) {
+            ModalAnswer answer([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                if (!dialog)
+                    return false;
+                dialog->setDirectory(dir.path());
+                if (listed(dialog, name))
+                    seen << name;
+                histories << dialog->history();
+                backs << dialog->findChild<QAbstractButton *>("backButton")->isEnabled();
+                if (QString(name) == "second.prs") { // made while the dialog is open
+                    descriptorFile(dir, "third.prs", 1, true);
+                    if (listed(dialog, "third.prs"))
+                        seen << "third.prs while open";
+                }
+                dialog->reject();
+                return true;
+            });
+            action(&window, "openToolStripMenuItem")->trigger();
+            QVERIFY(answer.answered());
+            if (QString(name) == "first.prs")
+                descriptorFile(dir, "second.prs", 1, true); // made while the dialog is closed
+        }
+        QCOMPARE(seen, (QStringList{"first.prs", "second.prs", "third.prs while open", "third.prs"}));
+        QCOMPARE(histories.value(1), histories.value(0));
+        QCOMPARE(histories.value(2), histories.value(0));
+        QCOMPARE(backs.value(1), backs.value(0));
+        QCOMPARE(backs.value(2), backs.value(0));
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include "UiTestSupport.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolBar>
 
 namespace {
 
@@ -207,14 +209,107 @@ private slots:
         QCOMPARE(shownText(action(&f.window, "undoToolStripMenuItem")), step);
     }
 
+    // The name box opens below Add PAC, not wherever the pointer rests.
     void insertInTheListOpensTheNameBox()
     {
         KeyboardFixture f;
+        QCursor::setPos(f.grid()->mapToGlobal(f.grid()->rect().center()));
         child<QListWidget>(&f.window, "listBoxFiles")->setFocus();
         f.press(Qt::Key_Insert);
-        QTRY_VERIFY(child<QMenu>(&f.window, "contextMenuStripAdd")->isVisible());
+        auto *menu = child<QMenu>(&f.window, "contextMenuStripAdd");
+        QTRY_VERIFY(menu->isVisible());
         QCOMPARE(f.focused(), child<QLineEdit>(&f.window, "toolStripTextBoxAddFileName"));
+        const QWidget *addPac = child<QToolBar>(&f.window, "toolStrip1")
+                                    ->widgetForAction(action(&f.window, "toolStripButtonAdd"));
+        QCOMPARE(menu->pos(), addPac->mapToGlobal(QPoint(0, addPac->height())));
         f.press(Qt::Key_Escape);
+    }
+
+    // A menu closed with Escape gives the keyboard back to the grid, which
+    // takes the next key.
+    void escapeFromAMenuGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Alt+E") << QKeyCombination(Qt::ALT | Qt::Key_E);
+        QTest::newRow("F10") << QKeyCombination(Qt::Key_F10);
+    }
+
+    void escapeFromAMenuGivesTheKeyboardBack()
+    {
+        QFETCH(QKeyCombination, key);
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        f.grid()->setCurrentCell(3, 1);
+        QTest::keyClick(f.focused(), key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        // The window's own focus: offscreen, the closed menu stays the active window.
+        QTRY_COMPARE(f.window.focusWidget(), f.grid());
+        QTest::keyClick(f.grid(), Qt::Key_Down);
+        QCOMPARE(f.grid()->currentRow(), 4);
+    }
+
+    // Every entry shown starts with its first cell current and selected, so
+    // the keys act there.
+    void eachEntryShownStartsAtItsFirstCell_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("Down in the list") << "down";
+        QTest::newRow("Delete in the list") << "delete";
+        QTest::newRow("Undo of a paste") << "undo paste";
+    }
+
+    void eachEntryShownStartsAtItsFirstCell()
+    {
+        QFETCH(QString, change);
+        KeyboardFixture f;
+        auto *list = child<QListWidget>(&f.window, "listBoxFiles");
+        list->setFocus();
+        if (change == "down") {
+            f.press(Qt::Key_Down);
+        } else if (change == "delete") {
+            f.press(Qt::Key_Delete);
+        } else {
+            f.press(Qt::Key_Down); // the grid shows entry 1 with no cell chosen yet
+            f.press(Qt::Key_Tab);
+            QApplication::clipboard()->setText("1\t1\t1\t0\t1\t1\n");
+            QTest::keySequence(f.focused(), QKeySequence::Paste);
+            action(&f.window, "undoToolStripMenuItem")->trigger();
+        }
+        f.grid()->setFocus();
+        QCOMPARE(f.grid()->currentIndex(), f.grid()->model()->index(0, 0));
+        QCOMPARE(f.grid()->selectionModel()->selectedRows().value(0).row(), 0);
+        QTest::keyClick(f.focused(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f.grid()->currentRow(), f.grid()->rowCount() - 1);
+    }
+
+    // Save is available once there is an entry, however File is opened, and
+    // its key does what the item does.
+    void saveFollowsTheEntriesFromTheKeyboard()
+    {
+        KeyboardFixture f;
+        action(&f.window, "newToolStripMenuItem")->trigger();
+        QAction *save = action(&f.window, "saveToolStripMenuItem");
+        f.grid()->setFocus();
+        QTest::keyClick(f.focused(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(child<QMenu>(&f.window, "fileToolStripMenuItem")->isVisible());
+        QVERIFY(!save->isEnabled());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(f.window.focusWidget(), f.grid());
+        f.window.activateWindow();
+        bool asked = false;
+        {
+            ModalAnswer answer([&](QWidget *modal) { return asked = qobject_cast<QFileDialog *>(modal); },
+                               500);
+            QTest::keySequence(f.grid(), QKeySequence::Save);
+            QTest::qWait(100);
+        }
+        QVERIFY(!asked);
+        addPac(f.window, "cave.pac");
+        f.grid()->setFocus();
+        ModalAnswer answer(cancelFileDialog());
+        QTest::keySequence(f.focused(), QKeySequence::Save);
+        QVERIFY(answer.answered());
     }
 
     void theKeyboardLeavesTheGrid_data()

@@ -91,10 +91,10 @@ private slots:
                               << ""
                               << QStringList{"toolStripMenuItemAdd", "toolStripMenuItemRemove",
                                              "toolStripMenuItemSetID"}
-                              << QStringList{"Add", "Remove", "Set to next ID"} << QList<QKeySequence>{};
+                              << QStringList{"&Add", "&Remove", "&Set to next ID"} << QList<QKeySequence>{};
         QTest::newRow("list") << "contextMenuStripMoveFile"
                               << "" << QStringList{"moveUpToolStripMenuItem", "moveDownToolStripMenuItem"}
-                              << QStringList{"Move up", "Move down"} << QList<QKeySequence>{};
+                              << QStringList{"Move &up", "Move &down"} << QList<QKeySequence>{};
     }
 
     void menusInOrder()
@@ -365,6 +365,52 @@ private slots:
         QTRY_COMPARE(frozen->verticalScrollBar()->value(), 5);
         const QString firstShownId = grid->item(grid->rowAt(0), 0)->text();
         QTRY_COMPARE(paintedTexts(frozen->viewport()).value(0), firstShownId);
+    }
+
+    // With 100,000 rows the row numbers are wider; they keep that width for
+    // every entry, and sideways the grid moves by whole columns, so no
+    // column is cut by the frozen one's right edge at any position.
+    void noColumnIsCutByTheFrozenSampleId()
+    {
+        SampledexDialog window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"small.pac", "big.pac"})
+            addPac(window, name);
+        sampleDescription big;
+        window.model().getSampledex(big, 1);
+        big.details.assign(100000, sampleDetails{123456, 200, 255, 1, 0, 1000000000, 2000000000});
+        window.model().setSampledex(1, big);
+        for (int i = 0; i < 100; ++i)
+            window.model().addSampleDetail(0, 0, sampleDetails{});
+        auto *list = child<QListWidget>(&window, "listBoxFiles");
+        auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
+        QList<int> widths;
+        for (int entry : {0, 1, 0, 1}) {
+            list->setCurrentRow(entry);
+            QTRY_VERIFY(grid->horizontalScrollBar()->maximum() > 0);
+            widths << grid->verticalHeader()->width();
+        }
+        QCOMPARE(widths, QList<int>(4, widths.first()));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), 99999);
+        const int edge = grid->columnWidth(0);
+        QScrollBar *sideways = grid->horizontalScrollBar();
+        for (int across = sideways->maximum(); across >= 0; --across) {
+            sideways->setValue(across);
+            for (int column = 1; column < grid->columnCount(); ++column) {
+                const int left = grid->columnViewportPosition(column);
+                QVERIFY2(grid->isColumnHidden(column) || left >= edge ||
+                             left + grid->columnWidth(column) <= edge,
+                         qPrintable(QString("column %1 at %2 for %3").arg(column).arg(left).arg(across)));
+            }
+        }
+        sideways->setValue(sideways->maximum()); // the last column can be seen whole
+        const int last = grid->columnCount() - 1;
+        QVERIFY(grid->columnViewportPosition(last) >= edge);
+        QVERIFY(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width());
     }
 
     // The frozen Sample ID header paints as the grid's own section does, with
