@@ -130,7 +130,8 @@ std::optional<std::string> optionProblem(const std::string &word, const char *fo
 }
 
 // The word where a command must stand names one, or says so:
-// "'infoo' is not a command; did you mean 'info'?".
+// "'infoo' is not a command; did you mean 'info'?". The line after it
+// points to the help, so this one does not.
 std::optional<std::string> commandProblem(const std::string &word, Levels &levels)
 {
     CLI::App &level = levels.current();
@@ -142,9 +143,8 @@ std::optional<std::string> commandProblem(const std::string &word, Levels &level
         return std::nullopt;
     }
     const std::optional<std::string> guess = nearest(word, names);
-    return quotedValue(word) + " is not a" + (level.get_parent() ? " " + level.get_name() : "") +
-           " command; " +
-           (guess ? "did you mean '" + *guess + "'?" : "see '" + levels.helpPath() + " --help'");
+    return quotedValue(word) + " is not a" + (level.get_parent() ? " " + level.get_name() : "") + " command" +
+           (guess ? "; did you mean '" + *guess + "'?" : "");
 }
 
 } // namespace

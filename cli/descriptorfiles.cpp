@@ -18,8 +18,9 @@ std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, st
     };
     // Bytes that hold no PRS stream are worded from the first ones.
     const auto worded = [&](const FileResult &failed, const std::string &otherwise) {
-        return failed.failure == FileFailure::NotCompressed ? noStreamProblem(head, form.has_value(), failed)
-                                                            : otherwise;
+        return failed.failure == FileFailure::NotCompressed
+                   ? "cannot load: " + noStreamProblem(head, form.has_value())
+                   : otherwise;
     };
     const std::optional<std::vector<uint8_t>> file =
         readInputChecked(path, sampledex::fileHead, checkHead,

@@ -23,9 +23,6 @@ bool isPlainImage(std::span<const uint8_t> bytes)
            descriptorimage::mayBeImage(bytes.first(descriptorimage::magicSize));
 }
 
-namespace {
-
-// A compressed descriptor's stream decodes to "SDEX" first.
 bool beginsAsDescriptorStream(std::span<const uint8_t> bytes)
 {
     uint8_t head[descriptorimage::magicSize] = {};
@@ -33,11 +30,9 @@ bool beginsAsDescriptorStream(std::span<const uint8_t> bytes)
     return (decoded == PRS_NO_SPACE || decoded == int32_t(sizeof head)) && isPlainImage(head);
 }
 
-} // namespace
-
-std::string noStreamProblem(std::span<const uint8_t> head, bool formGiven, const FileResult &loaded)
+std::string noStreamProblem(std::span<const uint8_t> head, bool formGiven)
 {
     if (beginsAsDescriptorStream(head))
         return "PRS stream cut short";
-    return formGiven ? loaded.message() : "not a descriptor (neither plain nor PRS-compressed)";
+    return formGiven ? "not PRS-compressed data" : "neither a plain nor a PRS-compressed descriptor";
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "fileio.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,8 +16,13 @@ Form formByName(const std::string &path);
 // PRS-compressed.
 bool isPlainImage(std::span<const uint8_t> bytes);
 
-// Why bytes, of which `head` are the first, hold no whole PRS stream: a
-// descriptor's stream that does not decode to its end was cut short; other
-// bytes are no descriptor in either form when the form was left to their
-// content, and otherwise what `loaded` says.
-std::string noStreamProblem(std::span<const uint8_t> head, bool formGiven, const FileResult &loaded);
+// Whether the bytes begin as a compressed descriptor does: a PRS stream
+// whose first decoded bytes are "SDEX".
+bool beginsAsDescriptorStream(std::span<const uint8_t> bytes);
+
+// Why a descriptor could not be loaded from bytes, of which `head` are the
+// first, that hold no whole PRS stream: a descriptor's stream that does not
+// decode to its end was cut short; other bytes are not PRS-compressed data
+// when that form was asked for, and no descriptor in either form when it was
+// left to their content.
+std::string noStreamProblem(std::span<const uint8_t> head, bool formGiven);

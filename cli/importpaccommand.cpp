@@ -18,7 +18,10 @@ std::optional<std::string> importArchive(sampledex &model, const std::string &pa
     position = std::min(position, static_cast<uint32_t>(model.getPacCount()));
     bool added = false;
     if (const FileResult imported = model.importPac(path.c_str(), name.c_str(), position, added); !imported) {
-        printFailure(path, "cannot import: " + imported.reason);
+        // The model says only that it could not load the archive; the system
+        // tells why, as for any file the tool cannot open.
+        if (imported.failure != FileFailure::CannotOpen || openInput(path))
+            printFailure(path, "cannot import: " + imported.reason);
         return std::nullopt;
     }
     const uint32_t entry = added ? position++ : static_cast<uint32_t>(model.findPac(name.c_str()));

@@ -12,14 +12,16 @@ namespace {
 // prs::compress and prs::decompress: the codec's buffer and its result.
 using Codec = prs::Buffer (*)(std::span<const uint8_t> src);
 
-// `tooLarge` says what PRS_NO_SPACE means for the direction at hand.
-std::string problemOf(int32_t code, const std::string &tooLarge)
+// `tooLarge` says what PRS_NO_SPACE means for the direction at hand. A
+// descriptor's stream that fails is told as a descriptor's load tells it.
+std::string problemOf(int32_t code, const std::string &tooLarge, std::span<const uint8_t> input)
 {
     switch (code) {
     case PRS_NO_SPACE:
         return tooLarge + ", too large for PRS";
     case PRS_BAD_STREAM:
-        return "not a PRS stream, or one cut short";
+        return beginsAsDescriptorStream(input) ? "PRS stream cut short"
+                                               : "not a PRS stream, or one cut short";
     default:
         return std::strerror(-code);
     }
@@ -56,8 +58,8 @@ ExitCode run(const Operation &operation, const PrsOptions &options)
         output.emplace(operation.codec(*input));
     }
     if (output->result() < 0) {
-        printFailure(inputName(options.in),
-                     "cannot " + operation.name + ": " + problemOf(output->result(), operation.tooLarge));
+        printFailure(inputName(options.in), "cannot " + operation.name + ": " +
+                                                problemOf(output->result(), operation.tooLarge, *input));
         return exitFailure;
     }
     return writeOutput(*out, output->bytes()) ? exitSuccess : exitFailure;

@@ -18,7 +18,7 @@ const char *whatFailed(FileFailure failure)
     case FileFailure::CompressedWrongly:
         return "compressed wrongly";
     case FileFailure::Invalid:
-        return "invalid";
+        return "cannot load";
     case FileFailure::CannotCreate:
         return "cannot create";
     case FileFailure::CannotWrite:

@@ -26,7 +26,7 @@ struct FileResult {
     explicit operator bool() const { return failure == FileFailure::None; }
 
     // "<what failed>: <reason>" in lowercase words, such as
-    // "cannot open: No such file or directory" or "invalid: Invalid file
-    // format"; only what failed when there is no reason; empty on success.
+    // "cannot open: No such file or directory" or "cannot load: Invalid
+    // file format"; only what failed when there is no reason; empty on success.
     std::string message() const;
 };

@@ -100,11 +100,14 @@ TEST_F(ImportPacCommandTest, LeavesTheDescriptorAsItWasWhenAnImportFails)
 {
     const std::vector<uint8_t> before = readBytes(descriptor);
     writeBytes(dir.file("known.pac"), pacArchive({})); // one item for two samples
+    std::filesystem::create_directory(dir.file("folder.pac"));
     const struct {
         std::string archive;
         std::string message;
     } failures[] = {
-        {dir.file("missing.pac"), "cannot import: Unable to load PAC file\n"},
+        // The system's reason, which the model's "Unable to load PAC file" leaves out.
+        {dir.file("missing.pac"), "cannot open: No such file or directory\n"},
+        {dir.file("folder.pac"), "cannot read: Is a directory\n"},
         {dir.file("known.pac"), "cannot import: PAC file contains less samples than descriptor\n"}};
     for (const auto &failure : failures) {
         const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac"), failure.archive});

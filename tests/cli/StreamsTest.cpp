@@ -153,15 +153,16 @@ INSTANTIATE_TEST_SUITE_P(Heads, InputsRefused,
                          testing::Values(HeadRefusal{"PlainWithoutTheMagic",
                                                      {"info", "--plain"},
                                                      "NOPE" + std::string(60, 'x'),
-                                                     "invalid: Invalid file format"},
-                                         HeadRefusal{"ZerosOfEitherForm",
-                                                     {"info"},
-                                                     std::string(64, '\0'),
-                                                     "not a descriptor (neither plain nor PRS-compressed)"},
+                                                     "cannot load: Invalid file format"},
+                                         HeadRefusal{
+                                             "ZerosOfEitherForm",
+                                             {"info"},
+                                             std::string(64, '\0'),
+                                             "cannot load: neither a plain nor a PRS-compressed descriptor"},
                                          HeadRefusal{"ZerosAsPrs",
                                                      {"info", "--prs"},
                                                      std::string(64, '\0'),
-                                                     "not PRS-compressed data"}),
+                                                     "cannot load: not PRS-compressed data"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A process substitution is a pipe from a child process, named /dev/fd/N.
@@ -403,7 +404,7 @@ TEST_F(StreamsTest, ProgressIsErasedBeforeAMessageAndFitsTheTerminal)
         std::string message;
     } cases[] = {
         {{"build", fifo, dir.file("built.bin")}, "{\"description\": 1}", "description: expected a string"},
-        {{"info", fifo}, "not a descriptor", "not a descriptor (neither plain nor PRS-compressed)"},
+        {{"info", fifo}, "not a descriptor", "cannot load: neither a plain nor a PRS-compressed descriptor"},
     };
     for (const auto &failing : cases) {
         std::thread writer([&] {

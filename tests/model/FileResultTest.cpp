@@ -72,9 +72,9 @@ const std::vector<LoadCase> loadCases{
              "not PRS-compressed data"},
     LoadCase{"EmptyReadAsCompressed", writeIn({}), true, "not PRS-compressed data"},
     LoadCase{"CompressedReadAsPlain", [](const TempDir &dir) { saveSmall(dir.file("in"), true); }, false,
-             "invalid: Invalid file format"},
+             "cannot load: Invalid file format"},
     LoadCase{"CutShort", writeIn(Bytes().text("SDEX", 4).u32(0).zeros(10).data), false,
-             "invalid: Unexpected end of file"}};
+             "cannot load: Unexpected end of file"}};
 
 INSTANTIATE_TEST_SUITE_P(FileResult, LoadFailures, testing::ValuesIn(loadCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -98,7 +98,7 @@ TEST(FileResult, ImageInMemorySaysWhatIsWrongWithIt)
 {
     sampledex model;
     EXPECT_EQ(model.readImage(Bytes().text("SDEY", 48).data, false).message(),
-              "invalid: Invalid file format");
+              "cannot load: Invalid file format");
     EXPECT_EQ(model.readImage(Bytes().text("SDEX", 48).data, true).message(), "not PRS-compressed data");
 }
 
