@@ -7,6 +7,7 @@
 #include "parseproblem.h"
 #include "progress.h"
 #include "usage.h"
+#include "vcscommands.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,15 +27,21 @@ struct Subcommand {
 
 constexpr const char *exitStatus =
     "Exit status: 0 done, 1 failed (the reason on stderr), 2 bad command line.";
+constexpr const char *diffStatus = "Exit status: 0 the same, 1 different, 2 trouble.\n"
+                                   "With -q only a line saying that they differ.";
+constexpr const char *mergeStatus =
+    "Exit status: 0 merged, 1 merged with conflicts (OURS's version kept there,\n"
+    "each said on stderr), 2 trouble (OURS left as it was).";
 
 template <class Options>
 Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, const char *example,
-                         ExitCode (*run)(const Options &), void (*addOptions)(CLI::App &, Options &))
+                         ExitCode (*run)(const Options &), void (*addOptions)(CLI::App &, Options &),
+                         const char *status = exitStatus)
 {
     auto options = std::make_shared<Options>();
     CLI::App *app = parent.add_subcommand(name, help)->group("Commands");
     addOptions(*app, *options);
-    app->footer(std::string("Example:\n  ") + example + "\n\n" + exitStatus +
+    app->footer(std::string("Example:\n  ") + example + "\n\n" + status +
                 "\n-q, -f and -V work here as before the command.");
     return {app, [options, run] { return run(*options); }};
 }
@@ -103,6 +110,15 @@ void addFormOption(CLI::App &command, const char *name, std::optional<Form> &for
         ->check(oneOf({"bin", "prs"}));
 }
 
+// A file replaced by the command's result.
+const CLI::Validator savedInPlace{
+    [](std::string &path) {
+        return path == "-" ? std::string("invalid value: '-' (it is saved in place, so it cannot be "
+                                         "standard input)")
+                           : std::string();
+    },
+    ""};
+
 constexpr const char *readFormHelp = "Read the file";
 
 void addDescriptorInput(CLI::App &command, DescriptorInput &input)
@@ -120,8 +136,29 @@ void addInfoOptions(CLI::App &command, InfoOptions &options)
 void addDumpOptions(CLI::App &command, DumpOptions &options)
 {
     addDescriptorInput(command, options.input);
-    valueOption(command.add_option("--format", options.format, "json (the default) or csv"), "json|csv")
-        ->check(oneOf({"json", "csv"}));
+    valueOption(
+        command.add_option("--format", options.format, "json (the default), csv, or text: a line per sample"),
+        "json|csv|text")
+        ->check(oneOf({"json", "csv", "text"}));
+}
+
+void addDiffOptions(CLI::App &command, DiffOptions &options)
+{
+    command.add_option("A", options.before.file, std::string("The old descriptor") + inputHelp)->required();
+    command.add_option("B", options.after.file, std::string("The new descriptor") + inputHelp)->required();
+    valueOption(command.add_option("--format", options.format, "text (the default) or json"), "text|json")
+        ->check(oneOf({"text", "json"}));
+}
+
+void addMergeOptions(CLI::App &command, MergeOptions &options)
+{
+    command.add_option("BASE", options.base, std::string("The common ancestor") + inputHelp)->required();
+    command.add_option("OURS", options.ours, "Our descriptor, replaced by the result in its form")
+        ->required()
+        ->check(savedInPlace);
+    command.add_option("THEIRS", options.theirs, std::string("Their descriptor") + inputHelp)->required();
+    valueOption(command.add_option("--report", options.report, "Write the conflicts to FILE as JSON"),
+                "FILE");
 }
 
 void addBuildOptions(CLI::App &command, BuildOptions &options)
@@ -144,13 +181,7 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
 {
     command.add_option("DESCRIPTOR", options.descriptor, "Descriptor file, saved in place")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string &path) {
-                return path == "-" ? std::string("invalid value: '-' (it is saved in place, so it cannot be "
-                                                 "standard input)")
-                                   : std::string();
-            },
-            ""));
+        ->check(savedInPlace);
     command.add_option("PAC", options.archives, "PAC archives, in order (a listed name is updated)")
         ->required();
     addFormFlags(
@@ -204,6 +235,11 @@ std::vector<Subcommand> addSubcommands(CLI::App &app)
                       addImportPacOptions),
         addSubcommand(app, "default", "Write the built-in default descriptor", "sampledex default start.prs",
                       runDefault, addDefaultOptions),
+        addSubcommand(app, "diff", "Show how two descriptors differ", "sampledex diff old.prs new.bin",
+                      runDiff, addDiffOptions, diffStatus),
+        addSubcommand(app, "merge", "Merge two descriptors' changes (a git merge driver)",
+                      "sampledex merge base.prs sound.prs theirs.prs --report conflicts.json", runMerge,
+                      addMergeOptions, mergeStatus),
     };
     for (Subcommand &subcommand : addPrsSubcommands(app))
         subcommands.push_back(std::move(subcommand));

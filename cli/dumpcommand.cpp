@@ -2,6 +2,7 @@
 
 #include "descriptorfiles.h"
 #include "descriptorjson.h"
+#include "descriptorlines.h"
 #include "descriptortext.h"
 
 ExitCode runDump(const DumpOptions &options)
@@ -12,6 +13,8 @@ ExitCode runDump(const DumpOptions &options)
     TextOutput out;
     if (options.format == "csv") {
         descriptortext::csv(model, out);
+    } else if (options.format == "text") {
+        descriptorlines::write(model, out);
     } else {
         try {
             descriptorjson::write(model, out);

@@ -24,7 +24,7 @@ const Invocation invocations[] = {
     {"NoSubcommand",
      {},
      2,
-     "sampledex: missing command: give one of info, dump, build, convert, import-pac, default, prs\n"
+     "sampledex: missing command: give one of info, dump, build, convert, import-pac, default, diff, merge, prs\n"
      "Try 'sampledex --help' for more information.\n"},
     {"UnknownSubcommand",
      {"edit", "@/good.bin"},
@@ -98,7 +98,7 @@ const Invocation invocations[] = {
     {"BadFormat",
      {"dump", "@/good.bin", "--format", "xml"},
      2,
-     "sampledex: --format: invalid value: 'xml' (json or csv)\n"},
+     "sampledex: --format: invalid value: 'xml' (json or csv or text)\n"},
     {"BadForm",
      {"convert", "@/good.bin", "@/out.bin", "--to", "zip"},
      2,

@@ -1,0 +1,59 @@
+#include "vcscommands.h"
+
+#include "descriptormerge.h"
+#include "descriptortext.h"
+#include "fileio.h"
+#include "mergereport.h"
+
+namespace {
+
+bool loadAll(const MergeOptions &options, sampledex &base, sampledex &ours, sampledex &theirs,
+             std::optional<Form> &oursForm)
+{
+    if (options.base == "-" && options.theirs == "-") {
+        printError("only one of BASE and THEIRS can be standard input");
+        return false;
+    }
+    return loadDescriptor(base, options.base, std::nullopt) &&
+           (oursForm = loadDescriptor(ours, options.ours, std::nullopt)) &&
+           loadDescriptor(theirs, options.theirs, std::nullopt);
+}
+
+bool writeReport(std::optional<Output> &report, const std::vector<descriptormerge::Conflict> &conflicts)
+{
+    if (!report)
+        return true;
+    const std::string text = mergereport::json(conflicts);
+    return writeOutput(*report, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
+}
+
+} // namespace
+
+ExitCode runMerge(const MergeOptions &options)
+{
+    // Another command editing OURS waits from our read to our replace, so
+    // that neither edit is lost.
+    const fileio::EditLock lock(options.ours.c_str());
+    std::optional<Output> report;
+    if (!options.report.empty() && !(report = Output::open(options.report, Output::Content::MaybeText)))
+        return diffTrouble;
+    sampledex base, ours, theirs;
+    std::optional<Form> oursForm;
+    if (!loadAll(options, base, ours, theirs, oursForm))
+        return diffTrouble;
+    descriptormerge::Result result = descriptormerge::merge(base, ours, theirs);
+    // The report goes first: when it cannot be written, OURS is left as it was.
+    if (!writeReport(report, result.conflicts))
+        return diffTrouble;
+    std::optional<Output> output = Output::open(options.ours);
+    if (!output || !saveDescriptor(result.merged, *output, *oursForm))
+        return diffTrouble;
+    for (const descriptormerge::Conflict &conflict : result.conflicts)
+        printError("conflict: " + mergereport::conflictLine(conflict));
+    if (result.conflicts.empty())
+        return exitSuccess;
+    printFailure(descriptortext::printablePath(options.ours),
+                 "merged with " + std::to_string(result.conflicts.size()) +
+                     (result.conflicts.size() == 1 ? " conflict" : " conflicts") + ", ours kept there");
+    return exitFailure;
+}

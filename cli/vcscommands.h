@@ -1,0 +1,31 @@
+#pragma once
+
+#include "commands.h"
+
+#include <optional>
+#include <string>
+
+// The commands for keeping descriptors in version control.
+
+// diff and cmp's exit status: 0 the same, 1 different, 2 trouble.
+constexpr ExitCode diffSame = exitSuccess;
+constexpr ExitCode diffDifferent = exitFailure;
+constexpr ExitCode diffTrouble = exitUsage;
+
+struct DiffOptions {
+    DescriptorInput before;
+    DescriptorInput after;
+    std::string format = "text";
+};
+
+// git's merge driver: the result replaces `ours`, in the form it was read in.
+// Exit status 0 merged cleanly, 1 with conflicts, 2 trouble (nothing written).
+struct MergeOptions {
+    std::string base;
+    std::string ours;
+    std::string theirs;
+    std::string report; // where the conflicts go as JSON, when not empty
+};
+
+ExitCode runDiff(const DiffOptions &options);
+ExitCode runMerge(const MergeOptions &options);
