@@ -5,7 +5,7 @@ _sampledex()
     local cur prev words cword
     _init_completion || return
 
-    local commands="info dump build convert default import-pac prs"
+    local commands="info dump build convert default import-pac diff merge prs"
     local global="-q --quiet -f --force -h --help -V --version"
 
     # The command is the first word that is not an option; "prs" takes one more.
@@ -24,7 +24,15 @@ _sampledex()
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W "json csv" -- "$cur"))
+            if [[ $command == diff ]]; then
+                COMPREPLY=($(compgen -W "text json" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "json csv text" -- "$cur"))
+            fi
+            return
+            ;;
+        --report)
+            _filedir
             return
             ;;
         --from | --to)
@@ -47,6 +55,8 @@ _sampledex()
         build | default) options="--prs --plain" ;;
         convert) options="--from --to" ;;
         import-pac) options="--prs --plain --from --to --at" ;;
+        diff) options="--format" ;;
+        merge) options="--report" ;;
         prs)
             if [[ -z $operation ]]; then
                 COMPREPLY=($(compgen -W "compress decompress $global" -- "$cur"))

@@ -1,6 +1,6 @@
 # fish completion for sampledex
 
-set -l commands info dump build convert default import-pac prs
+set -l commands info dump build convert default import-pac diff merge prs
 
 complete -c sampledex -f
 complete -c sampledex -s q -l quiet -d 'Show no progress and no import report'
@@ -14,16 +14,20 @@ complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a build -d
 complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Rewrite a descriptor plain or PRS-compressed'
 complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a default -d 'Write the built-in default descriptor'
 complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a import-pac -d 'Add or update an entry for each PAC archive'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a diff -d 'Show how two descriptors differ, by their sense'
+complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a merge -d 'Merge two descriptors\' changes (a git merge driver)'
 complete -c sampledex -n "not __fish_seen_subcommand_from $commands" -a prs -d 'The PRS codec on any file'
 
 # Files after any command; the prs command first takes its operation.
-complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert default import-pac" -F
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert default import-pac diff merge" -F
 complete -c sampledex -n "__fish_seen_subcommand_from prs; and not __fish_seen_subcommand_from compress decompress" -a 'compress decompress'
 complete -c sampledex -n "__fish_seen_subcommand_from compress decompress" -F
 
 complete -c sampledex -n "__fish_seen_subcommand_from info dump build default import-pac" -l prs -d 'The descriptor is PRS-compressed'
 complete -c sampledex -n "__fish_seen_subcommand_from info dump build default import-pac" -l plain -d 'The descriptor is plain'
-complete -c sampledex -n "__fish_seen_subcommand_from dump" -l format -x -a 'json csv' -d 'Output form'
+complete -c sampledex -n "__fish_seen_subcommand_from dump" -l format -x -a 'json csv text' -d 'Output form'
+complete -c sampledex -n "__fish_seen_subcommand_from diff" -l format -x -a 'text json' -d 'Output form'
+complete -c sampledex -n "__fish_seen_subcommand_from merge" -l report -r -F -d 'Write the conflicts as JSON'
 complete -c sampledex -n "__fish_seen_subcommand_from convert import-pac" -l from -x -a 'bin prs' -d 'Form read'
 complete -c sampledex -n "__fish_seen_subcommand_from convert import-pac" -l to -x -a 'bin prs' -d 'Form written'
 complete -c sampledex -n "__fish_seen_subcommand_from import-pac" -l at -x -d 'Position of the first new entry'

@@ -34,6 +34,8 @@ bash)
   expect "$(complete sampledex dump x.bin --f)" "--format"
   expect "$(complete sampledex convert a --to "")" "bin prs"
   expect "$(complete sampledex prs c)" "compress"
+  expect "$(complete sampledex me)" "merge"
+  expect "$(complete sampledex diff a b --format "")" "text json"
   ;;
 zsh)
   command -v zsh >/dev/null || skip "zsh is not installed"
@@ -52,6 +54,8 @@ fish)
   expect "$(complete "sampledex dump x.bin --f")" "--format"
   expect "$(complete "sampledex convert a --to ")" "prs"
   expect "$(complete "sampledex prs ")" "decompress"
+  expect "$(complete "sampledex di")" "diff"
+  expect "$(complete "sampledex merge a b c --r")" "--report"
   ;;
 *)
   echo "unknown shell $shell"
