@@ -1,6 +1,7 @@
 #include "SampledexDialog.h"
 
 #include "About.h"
+#include "ChangedOnDiskBar.h"
 #include "CloseGuard.h"
 #include "EntryMenu.h"
 #include "ErrorMessageBox.h"
@@ -11,6 +12,7 @@
 #include "ImageResources.h"
 #include "KeyTable.h"
 #include "OpenFromOutside.h"
+#include "OpenedFile.h"
 #include "ProgramName.h"
 #include "ReadableMarks.h"
 #include "SampleFinder.h"
@@ -71,6 +73,7 @@ SampledexDialog::SampledexDialog()
     buildGrid();
     buildContextMenus();
     buildDialogs();
+    buildChangeWatch();
     buildLayout();
     history_ = std::make_unique<UndoHistory>(static_cast<UndoTarget &>(*this));
     buildEditMenu();
@@ -211,6 +214,15 @@ void SampledexDialog::buildDialogs()
                                        {{"PAC", "pac"}}, QFileDialog::AcceptOpen);
 }
 
+void SampledexDialog::buildChangeWatch()
+{
+    openedFile_ = new OpenedFile;
+    openedFile_->setParent(this);
+    changedOnDiskBar_ = new ChangedOnDiskBar;
+    connect(openedFile_, &OpenedFile::changedOutside, changedOnDiskBar_, &QWidget::setVisible);
+    connect(changedOnDiskBar_, &ChangedOnDiskBar::reloadAsked, this, &SampledexDialog::reloadShownFile);
+}
+
 void SampledexDialog::buildLayout()
 {
     // The list keeps its 160 pixels (with a 3-pixel margin around each view);
@@ -221,7 +233,13 @@ void SampledexDialog::buildLayout()
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(2 * 3);
     layout->addWidget(listBoxFiles_, 0, 0);
-    layout->addWidget(dataGridViewDetails_, 0, 1);
+    // The bar about a file changed elsewhere sits above the grid and takes
+    // no room while hidden.
+    auto *gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(2);
+    gridColumn->addWidget(changedOnDiskBar_);
+    gridColumn->addWidget(dataGridViewDetails_);
+    layout->addLayout(gridColumn, 0, 1);
     layout->setColumnStretch(1, 1);
     setCentralWidget(tableLayoutPanel1);
 
@@ -450,6 +468,7 @@ void SampledexDialog::fileToolStripMenuItem_MouseDown()
 
 void SampledexDialog::newToolStripMenuItem_Click()
 {
+    openedFile_->show({});
     descriptor_->clearSampledex();
     emptyViews();
     setWindowTitle(programName);
@@ -469,17 +488,37 @@ void SampledexDialog::openFile(const QString &path)
     loadFile(path, !isPlainDescriptor(path));
 }
 
+// A Save onto the shown file that someone else changed since it was opened
+// or saved asks first, so their work is not undone without a word.
 void SampledexDialog::saveToolStripMenuItem_Click()
 {
     if (saveFileDialogSampledex_->exec() != QDialog::Accepted)
         return;
-    if (saveTellingFailure(*descriptor_, saveFileDialogSampledex_->selectedFiles().value(0),
-                           firstFilterChosen(saveFileDialogSampledex_)))
+    const QString path = saveFileDialogSampledex_->selectedFiles().value(0);
+    const bool compressed = firstFilterChosen(saveFileDialogSampledex_);
+    if (openedFile_->isShownFile(path) && openedFile_->changedOnDisk()) {
+        const ChangedFileAnswer answer = askAboutChangedFile(this);
+        if (answer == ChangedFileAnswer::reload)
+            reloadShownFile();
+        if (answer != ChangedFileAnswer::overwrite)
+            return;
+    }
+    if (saveTellingFailure(*descriptor_, path, compressed)) {
         history_->markClean();
+        openedFile_->remember(path, compressed);
+    }
+}
+
+// Reads the shown file again as it was opened, as a step Undo takes back.
+void SampledexDialog::reloadShownFile()
+{
+    const ShownFile file = openedFile_->shown();
+    history_->record("Reload", [this, &file] { loadFile(file.path, file.compressed); });
 }
 
 void SampledexDialog::generateDefaultToolStripMenuItem_Click()
 {
+    openedFile_->show({});
     const std::span<const uint8_t> image = defaultSampledexImage();
     if (descriptor_->loadSampledex(image.data(), uint32_t(image.size())))
         showAfterLoad("Default");
@@ -726,7 +765,7 @@ void SampledexDialog::displayDetails(int index)
 ViewState SampledexDialog::viewState() const
 {
     return {windowTitle(), selectedIndex(), dataGridViewDetails_->currentRow(),
-            dataGridViewDetails_->currentColumn()};
+            dataGridViewDetails_->currentColumn(), openedFile_->shown()};
 }
 
 // After Undo or Redo: the views show the descriptor again as they did when the
@@ -741,6 +780,8 @@ void SampledexDialog::showState(const ViewState &state)
     if (state.row >= 0 && state.row < dataGridViewDetails_->rowCount())
         dataGridViewDetails_->setCurrentCell(state.row, state.column);
     setWindowTitle(state.title);
+    if (state.file != openedFile_->shown())
+        openedFile_->show(state.file);
     if (focused)
         focused->setFocus();
 }
@@ -791,16 +832,19 @@ void SampledexDialog::emptyViews()
 
 void SampledexDialog::loadFile(const QString &path, bool compressed)
 {
-    if (loadTellingEveryFailure(*descriptor_, path, compressed))
+    if (loadTellingEveryFailure(*descriptor_, path, compressed)) {
+        openedFile_->remember(path, compressed);
         showAfterLoad(QFileInfo(path).fileName());
-    else
+    } else {
         resetAfterFailedLoad();
+    }
 }
 
 // What a failed load leaves is no edit of the user's, so closing does not
 // ask to save it; Undo still brings back what was open before.
 void SampledexDialog::resetAfterFailedLoad()
 {
+    openedFile_->show({});
     descriptor_->clearSampledex();
     emptyViews();
     setWindowTitle(programName);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ChangedOnDiskBar;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -51,6 +52,7 @@ private:
     void buildGrid();
     void buildContextMenus();
     void buildDialogs();
+    void buildChangeWatch();
     void buildLayout();
     void buildEditMenu();
     void addShortcuts();
@@ -103,6 +105,7 @@ private:
     QListWidgetItem *takeListItem(int index);
     void emptyViews();
     void loadFile(const QString &path, bool compressed);
+    void reloadShownFile();
     void resetAfterFailedLoad();
     void showAfterLoad(const QString &titleName);
     void setDescriptionBox(const QString &text);
@@ -152,4 +155,8 @@ private:
     QFileDialog *openFileDialogSampledex_ = nullptr;
     QFileDialog *saveFileDialogSampledex_ = nullptr;
     QFileDialog *openFileDialogImport_ = nullptr;
+
+    // The file the title names, watched while it is shown.
+    OpenedFile *openedFile_ = nullptr;
+    ChangedOnDiskBar *changedOnDiskBar_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenedFile.h"
 #include "sampledex.h"
 
 #include <QString>
@@ -11,12 +12,14 @@
 #include <vector>
 
 // What the window shows around the descriptor, brought back with it by Undo
-// and Redo: the title, the selected PAC entry and the grid's current cell.
+// and Redo: the title, the selected PAC entry, the grid's current cell and the
+// file the title names.
 struct ViewState {
     QString title;
     int entry = -1;
     int row = -1;
     int column = -1;
+    ShownFile file;
 };
 
 // The window an undo history works for: it owns the descriptor, tells what it
