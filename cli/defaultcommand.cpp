@@ -1,12 +1,13 @@
 #include "commands.h"
 
 #include "defaultimage.h"
+#include "descriptorfile.h"
 
 namespace {
 
 bool loadBuiltIn(sampledex &model)
 {
-    if (model.readImage(defaultSampledexImage(), false))
+    if (descriptorfile::readImage(model, defaultSampledexImage(), false))
         return true;
     printError("the built-in descriptor is missing");
     return false;

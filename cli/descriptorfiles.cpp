@@ -1,5 +1,6 @@
 #include "descriptorfiles.h"
 
+#include "descriptorfile.h"
 #include "progress.h"
 
 #include <vector>
@@ -13,8 +14,8 @@ std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, st
     std::vector<uint8_t> head;
     const auto checkHead = [&](std::span<const uint8_t> first) {
         head.assign(first.begin(), first.end());
-        read = form.value_or(isPlainImage(first) ? Form::Plain : Form::Compressed);
-        return sampledex::checkFileHead(first, read == Form::Compressed);
+        read = form.value_or(descriptorfile::isPlain(first) ? Form::Plain : Form::Compressed);
+        return descriptorfile::checkHead(first, read == Form::Compressed);
     };
     // Bytes that hold no PRS stream are worded from the first ones.
     const auto worded = [&](const FileResult &failed, const std::string &otherwise) {
@@ -23,11 +24,11 @@ std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, st
                    : otherwise;
     };
     const std::optional<std::vector<uint8_t>> file =
-        readInputChecked(path, sampledex::fileHead, checkHead,
+        readInputChecked(path, descriptorfile::headLength, checkHead,
                          [&](const FileResult &failed) { return worded(failed, readProblem(failed)); });
     if (!file)
         return std::nullopt;
-    const FileResult loaded = model.readImage(*file, read == Form::Compressed);
+    const FileResult loaded = descriptorfile::readImage(model, *file, read == Form::Compressed);
     if (loaded)
         return read;
     printFailure(inputName(path), worded(loaded, loaded.message()));
@@ -38,8 +39,8 @@ bool saveDescriptor(sampledex &model, Output &output, std::optional<Form> form)
 {
     const bool compressed = form.value_or(formByName(output.path())) == Form::Compressed;
     const Progress progress((compressed ? "compressing " : "writing ") + output.name());
-    const FileResult saved = model.writeImage(
-        [&output](std::span<const uint8_t> bytes) { return output.write(bytes); }, compressed);
+    const FileResult saved = descriptorfile::writeImage(
+        model, [&output](std::span<const uint8_t> bytes) { return output.write(bytes); }, compressed);
     if (!saved)
         printFailure(output.name(), saved.message());
     return bool(saved);

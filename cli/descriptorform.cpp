@@ -1,5 +1,6 @@
 #include "descriptorform.h"
 
+#include "descriptorfile.h"
 #include "descriptorimage.h"
 #include "prsbuffer.h"
 
@@ -17,17 +18,11 @@ Form formByName(const std::string &path)
     return named ? Form::Compressed : Form::Plain;
 }
 
-bool isPlainImage(std::span<const uint8_t> bytes)
-{
-    return bytes.size() >= descriptorimage::magicSize &&
-           descriptorimage::mayBeImage(bytes.first(descriptorimage::magicSize));
-}
-
 bool beginsAsDescriptorStream(std::span<const uint8_t> bytes)
 {
     uint8_t head[descriptorimage::magicSize] = {};
     const int32_t decoded = prs_decompress_buf2(bytes.data(), head, prs::codecLength(bytes), sizeof head);
-    return (decoded == PRS_NO_SPACE || decoded == int32_t(sizeof head)) && isPlainImage(head);
+    return (decoded == PRS_NO_SPACE || decoded == int32_t(sizeof head)) && descriptorfile::isPlain(head);
 }
 
 std::string noStreamProblem(std::span<const uint8_t> head, bool formGiven)

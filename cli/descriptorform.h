@@ -4,17 +4,14 @@
 #include <span>
 #include <string>
 
-// The two forms of a descriptor file, and how the tool tells them apart.
+// The two forms of a descriptor file, and the one a file written takes by its
+// name (a file read is told by its first bytes: descriptorfile::isPlain).
 enum class Form { Plain, Compressed };
 
 // The form of a descriptor written to `path` when no option says: a name
 // ending in ".prs" in any case means compressed; standard output gets the
 // plain form.
 Form formByName(const std::string &path);
-
-// A plain descriptor begins with "SDEX"; anything else is taken as
-// PRS-compressed.
-bool isPlainImage(std::span<const uint8_t> bytes);
 
 // Whether the bytes begin as a compressed descriptor does: a PRS stream
 // whose first decoded bytes are "SDEX".

@@ -2,6 +2,7 @@
 
 #include "descriptortext.h"
 #include "fileio.h"
+#include "pacimport.h"
 #include "progress.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@ std::optional<std::string> importArchive(sampledex &model, const std::string &pa
     const std::string name = std::filesystem::path(path).filename().string();
     position = std::min(position, static_cast<uint32_t>(model.getPacCount()));
     bool added = false;
-    if (const FileResult imported = model.importPac(path.c_str(), name.c_str(), position, added); !imported) {
+    if (const FileResult imported = pacimport::import(model, path.c_str(), name.c_str(), position, added);
+        !imported) {
         // The model says only that it could not load the archive; the system
         // tells why, as for any file the tool cannot open.
         if (imported.failure != FileFailure::CannotOpen || openInput(path))

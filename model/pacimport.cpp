@@ -1,4 +1,4 @@
-#include "sampledex.h"
+#include "pacimport.h"
 
 #include "bytecursor.h"
 #include "errorreport.h"
@@ -32,13 +32,16 @@ FileResult archiveOffsets(const char *path, bool stopAtEmptyItem, std::vector<ui
 // An entry listed already keeps its samples, gains zero ones up to the
 // archive's item count and loses its offsets; one with more samples than the
 // archive has items stays as it is.
-FileResult padEntry(std::vector<sampleDetails> &details, size_t itemCount)
+FileResult padListed(sampledex &model, uint32_t index, size_t itemCount)
 {
-    if (itemCount < details.size())
+    if (itemCount < model.entries()[index].details.size())
         return {FileFailure::Invalid, "PAC file contains less samples than descriptor"};
-    details.resize(itemCount, sampleDetails{});
-    for (auto &sample : details)
+    sampleDescription entry;
+    model.getSampledex(entry, index);
+    entry.details.resize(itemCount, sampleDetails{});
+    for (auto &sample : entry.details)
         sample.offset = 0;
+    model.setSampledex(index, std::move(entry));
     return {};
 }
 
@@ -54,18 +57,18 @@ sampleDescription newEntry(const char *filename, const std::vector<uint32_t> &of
 
 } // namespace
 
-FileResult sampledex::importPac(const char *fullFilename, const char *filename, uint32_t index,
-                                bool &inserted)
+FileResult pacimport::import(sampledex &model, const char *fullFilename, const char *filename, uint32_t index,
+                             bool &inserted)
 {
     inserted = false;
-    const int32_t existing = findPac(filename);
+    const int32_t existing = model.findPac(filename);
     try {
         std::vector<uint32_t> offsets;
         if (FileResult walked = archiveOffsets(fullFilename, existing >= 0, offsets); !walked)
             return walked;
         if (existing >= 0)
-            return padEntry(pacs[uint32_t(existing)].details, offsets.size());
-        addSampledex(newEntry(filename, offsets), index);
+            return padListed(model, uint32_t(existing), offsets.size());
+        model.addSampledex(newEntry(filename, offsets), index);
     } catch (const std::bad_alloc &error) {
         // The only thing the walk and the entry can run out of.
         return {FileFailure::OutOfMemory, errorText(error)};
@@ -77,7 +80,7 @@ FileResult sampledex::importPac(const char *fullFilename, const char *filename, 
 uint32_t sampledex::importSampledex(const char *fullFilename, const char *filename, uint32_t index)
 {
     bool inserted = false;
-    if (FileResult imported = importPac(fullFilename, filename, index, inserted); !imported)
+    if (FileResult imported = pacimport::import(*this, fullFilename, filename, index, inserted); !imported)
         reportError("Error loading file: " + imported.reason);
     return inserted ? 1 : 0;
 }

@@ -55,6 +55,12 @@ void sampledex::setSampledex(uint32_t index, const sampleDescription &descriptor
         pacs[index] = descriptor;
 }
 
+void sampledex::setSampledex(uint32_t index, sampleDescription &&descriptor)
+{
+    if (hasEntry(index))
+        pacs[index] = std::move(descriptor);
+}
+
 void sampledex::removeSampledex(uint32_t index)
 {
     if (hasEntry(index))

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "fileresult.h"
-
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -37,9 +32,10 @@ struct sampleDescription {
 // The in-memory descriptor: a description and an ordered list of PAC entries.
 // Positions count from 0. Editing operations never report errors: a position
 // they cannot use makes them do nothing, or clamp where stated. The file
-// operations and the PAC import say what failed and why in a FileResult
-// (fileresult.h); the pinned ones among them report that through reportError
-// (errorreport.h) in the words they have always used.
+// operations and the PAC import report what failed through reportError
+// (errorreport.h) in the words they have always used; descriptorfile.h and
+// pacimport.h have the same ones silent, saying what failed and why in a
+// FileResult.
 class sampledex {
 public:
     // The description of a descriptor made from nothing.
@@ -61,6 +57,7 @@ public:
     void addSampledex(const sampleDescription &descriptor, uint32_t index);
     void addSampledex(sampleDescription &&descriptor, uint32_t index);
     void setSampledex(uint32_t index, const sampleDescription &descriptor);
+    void setSampledex(uint32_t index, sampleDescription &&descriptor);
     void removeSampledex(uint32_t index);
     // Position of the first entry named exactly `filename` (case matters), or -1.
     int32_t findPac(const char *filename);
@@ -91,41 +88,10 @@ public:
     // new content is completely on disk.
     void saveSampledex(const char *filename, bool compressed);
 
-    // The same load and save, silent, saying what failed and why instead: for
-    // callers that tell the user themselves. A failed load leaves what the
-    // pinned one leaves.
-    FileResult readFile(const char *filename, bool compressed);
-    // Whether a file whose first bytes are `head` may hold a descriptor in
-    // that form, decided before the rest is read: Invalid "Invalid file
-    // format" for a plain one that does not begin as an image, NotCompressed
-    // for a compressed one whose first tokens are no PRS stream. fileHead is
-    // how many first bytes it looks at.
-    static constexpr size_t fileHead = 64;
-    static FileResult checkFileHead(std::span<const uint8_t> head, bool compressed);
-    // The same, also giving the file's length once its image is in memory
-    // and parsing begins, so that the caller can tell a failure of the image
-    // from one of the file before it.
-    FileResult readFile(const char *filename, bool compressed, std::optional<uint32_t> &parsedLength);
-    FileResult writeFile(const char *filename, bool compressed);
-    // Loads an image (or its PRS stream) already in memory, such as one read
-    // from a pipe.
-    FileResult readImage(std::span<const uint8_t> bytes, bool compressed);
-    // Hands the bytes a save would write to `sink`, such as one writing to a
-    // pipe, and gives what it gives.
-    FileResult writeImage(const std::function<FileResult(std::span<const uint8_t>)> &sink, bool compressed);
-
-    // For a program's main(): a save that a signal the program can catch
-    // ends first removes its temporary file (fileio::removeTemporariesOnSignals).
-    static void removeTemporariesOnSignals();
-
     // Brings the entry named `filename` in line with the PAC archive at
     // `fullFilename`, or inserts a new entry at index. Returns 1 when an entry
     // was inserted, 0 after an update or a failure.
     uint32_t importSampledex(const char *fullFilename, const char *filename, uint32_t index);
-    // The same import, silent, saying what failed and why instead; `inserted`
-    // tells whether a new entry was made. A failed import changes nothing.
-    FileResult importPac(const char *fullFilename, const char *filename, uint32_t index, bool &inserted);
-
     // Makes room for `count` entries in all, for a reader that knows how many
     // come.
     void reserveEntries(size_t count) { pacs.reserve(count); }

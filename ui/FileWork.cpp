@@ -1,6 +1,7 @@
 #include "FileWork.h"
 
 #include "ErrorMessageBox.h"
+#include "descriptorfile.h"
 #include "errorreport.h"
 
 #include <functional>
@@ -39,7 +40,8 @@ bool loadTellingEveryFailure(sampledex &model, const QString &path, bool compres
     std::vector<std::string> messages =
         heldMessages([&] { loaded = model.loadSampledex(file.constData(), compressed) != 0; });
     if (!loaded && messages.empty())
-        messages.push_back("Error loading file: " + model.readFile(file.constData(), compressed).message());
+        messages.push_back("Error loading file: " +
+                           descriptorfile::read(model, file.constData(), compressed).message());
     showMessages(messages, path);
     return loaded;
 }

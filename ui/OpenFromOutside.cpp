@@ -1,6 +1,7 @@
 #include "OpenFromOutside.h"
 
 #include "FileWork.h"
+#include "descriptorfile.h"
 #include "errorreport.h"
 
 #include <QDropEvent>
@@ -90,7 +91,11 @@ bool isPlainDescriptor(const QString &path)
 {
     // Only a regular file is peeked at: a pipe could keep the read waiting.
     QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(4) == "SDEX";
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(descriptorfile::headLength);
+    return descriptorfile::isPlain(
+        {reinterpret_cast<const uint8_t *>(head.constData()), size_t(head.size())});
 }
 
 std::optional<QString> informationRequested(const QStringList &arguments)

@@ -11,7 +11,7 @@
 // line, or a file dropped on the window. Either is opened as File, Open opens
 // it, with the form taken from the file's content instead of a filter.
 
-// Whether the file holds a plain descriptor image (it begins with "SDEX");
+// Whether the file holds a plain descriptor image (descriptorfile::isPlain);
 // anything else, a file that cannot be read included, counts as PRS.
 bool isPlainDescriptor(const QString &path);
 

@@ -3,7 +3,7 @@
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
 #include "SampledexDialog.h"
-#include "sampledex.h"
+#include "fileio.h"
 
 #include <QApplication>
 
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
         print(*text);
         return 0;
     }
-    sampledex::removeTemporariesOnSignals();
+    fileio::removeTemporariesOnSignals();
     QApplication application(argc, argv);
     endCleanlyOnSignals();
     nameApplication();

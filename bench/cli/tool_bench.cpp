@@ -2,6 +2,7 @@
 // process per run, its time and its peak memory (the most resident memory the
 // process held), against memcpy of the descriptor's image in the same run.
 #include "LargeDescriptor.h"
+#include "descriptorfile.h"
 #include "descriptorimage.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +57,7 @@ public:
         fs::create_directories(folder_);
         sampledex model = largeDescriptor();
         imageSize_ = descriptorimage::write(model).size();
-        model.writeFile(descriptor().c_str(), false);
+        descriptorfile::write(model, descriptor().c_str(), false);
         runTool({"dump", descriptor()}, json());
     }
     ~Files() { fs::remove_all(folder_); }

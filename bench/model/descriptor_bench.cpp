@@ -3,6 +3,7 @@
 // honest one and one crafted to make the model as large as a load allows.
 #include "ImageBytes.h"
 #include "LargeDescriptor.h"
+#include "descriptorfile.h"
 #include "descriptorimage.h"
 
 #include <benchmark/benchmark.h>
@@ -133,7 +134,7 @@ void loadMeasuringPeak(benchmark::State &state, const TemporaryFile &file)
         heapPeak = before;
         {
             sampledex model;
-            benchmark::DoNotOptimize(model.readFile(file.path().c_str(), false));
+            benchmark::DoNotOptimize(descriptorfile::read(model, file.path().c_str(), false));
             entries = model.entries().size();
         }
         peakPerFileByte = double(heapPeak - before) / double(file.size());

@@ -1,3 +1,4 @@
+#include "descriptorfile.h"
 #include "ErrorCollector.h"
 #include "ImageBytes.h"
 #include "ModelFixtures.h"
@@ -216,7 +217,7 @@ TEST(DescriptorFile, FailedWriteLeavesTheOldFile)
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
     model.saveSampledex(path.c_str(), false);
-    const FileResult result = model.writeFile(path.c_str(), false);
+    const FileResult result = descriptorfile::write(model, path.c_str(), false);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -1,6 +1,7 @@
 #include "ErrorCollector.h"
 #include "ImageBytes.h"
 #include "TempDir.h"
+#include "descriptorfile.h"
 #include "sampledex.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_P(LoadFailures, SayWhatFailedAndWhy)
     const ErrorCollector errors;
     sampledex model;
     model.addSampledex(sampleDescription{}, 0);
-    const FileResult result = model.readFile(dir.file("in").c_str(), load.compressed);
+    const FileResult result = descriptorfile::read(model, dir.file("in").c_str(), load.compressed);
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message(), load.message);
     EXPECT_TRUE(errors.messages.empty());
@@ -84,22 +85,23 @@ TEST(FileResult, LoadAndSaveThatWorkCarryNoFailure)
     const TempDir dir;
     saveSmall(dir.file("small.prs"), true);
     sampledex model;
-    const FileResult read = model.readFile(dir.file("small.prs").c_str(), true);
+    const FileResult read = descriptorfile::read(model, dir.file("small.prs").c_str(), true);
     EXPECT_TRUE(read);
     EXPECT_EQ(read.message(), "");
     EXPECT_STREQ(model.getDescription(), "small");
-    EXPECT_TRUE(model.writeFile(dir.file("again.bin").c_str(), false));
-    EXPECT_TRUE(model.readImage(readBytes(dir.file("small.prs")), true));
-    EXPECT_TRUE(model.readImage(readBytes(dir.file("again.bin")), false));
+    EXPECT_TRUE(descriptorfile::write(model, dir.file("again.bin").c_str(), false));
+    EXPECT_TRUE(descriptorfile::readImage(model, readBytes(dir.file("small.prs")), true));
+    EXPECT_TRUE(descriptorfile::readImage(model, readBytes(dir.file("again.bin")), false));
     EXPECT_STREQ(model.getDescription(), "small");
 }
 
 TEST(FileResult, ImageInMemorySaysWhatIsWrongWithIt)
 {
     sampledex model;
-    EXPECT_EQ(model.readImage(Bytes().text("SDEY", 48).data, false).message(),
+    EXPECT_EQ(descriptorfile::readImage(model, Bytes().text("SDEY", 48).data, false).message(),
               "cannot load: Invalid file format");
-    EXPECT_EQ(model.readImage(Bytes().text("SDEX", 48).data, true).message(), "not PRS-compressed data");
+    EXPECT_EQ(descriptorfile::readImage(model, Bytes().text("SDEX", 48).data, true).message(),
+              "not PRS-compressed data");
 }
 
 struct SaveCase {
@@ -121,7 +123,7 @@ TEST_P(SaveFailures, SayWhatFailedAndWhy)
     std::filesystem::create_directory(dir.file("taken"));
     const ErrorCollector errors;
     sampledex model;
-    const FileResult result = model.writeFile(dir.file(GetParam().path).c_str(), false);
+    const FileResult result = descriptorfile::write(model, dir.file(GetParam().path).c_str(), false);
     EXPECT_EQ(result.message(), GetParam().message);
     EXPECT_TRUE(errors.messages.empty());
 }
@@ -146,7 +148,7 @@ std::optional<std::string> loadWithLittleMemory(const std::string &path)
         setrlimit(RLIMIT_AS, &space);
         const ErrorCollector errors;
         sampledex model;
-        std::string text = model.readFile(path.c_str(), false).message() + "|" +
+        std::string text = descriptorfile::read(model, path.c_str(), false).message() + "|" +
                            std::to_string(model.loadSampledex(path.c_str(), false));
         for (const std::string &message : errors.messages)
             text += "|" + message;

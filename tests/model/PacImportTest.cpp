@@ -1,3 +1,4 @@
+#include "pacimport.h"
 #include "ErrorCollector.h"
 #include "ImageBytes.h"
 #include "ModelFixtures.h"
@@ -190,7 +191,7 @@ TEST_F(PacImport, ResultFormSaysWhatFailedWithoutReporting)
         {dir.file("three.pac"), "new.pac", FileFailure::None, "", true}};
     for (const Import &import : imports) {
         bool inserted = !import.inserted;
-        const FileResult result = model.importPac(import.path.c_str(), import.name, 1, inserted);
+        const FileResult result = pacimport::import(model, import.path.c_str(), import.name, 1, inserted);
         EXPECT_EQ(result.failure, import.failure) << import.path;
         EXPECT_EQ(result.reason, import.reason) << import.path;
         EXPECT_EQ(inserted, import.inserted) << import.path;

@@ -1,6 +1,7 @@
 // What a save does on every system: names beyond ASCII, a file the user
 // marked read-only, a file another program holds open without sharing it.
 #include "TempDir.h"
+#include "descriptorfile.h"
 #include "sampledex.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,14 @@ TEST(SaveEverywhere, NamesBeyondAsciiAreTheFilesOwn)
 
     sampledex model;
     model.setDescription("named");
-    ASSERT_TRUE(model.writeFile(path.c_str(), false)) << path;
+    ASSERT_TRUE(descriptorfile::write(model, path.c_str(), false)) << path;
     EXPECT_TRUE(fs::is_regular_file(file));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary is left";
 
     sampledex loaded;
-    EXPECT_TRUE(loaded.readFile(path.c_str(), false));
+    EXPECT_TRUE(descriptorfile::read(loaded, path.c_str(), false));
     EXPECT_STREQ(loaded.getDescription(), "named");
-    EXPECT_TRUE(model.writeFile(path.c_str(), true)) << "replacing it works as well";
+    EXPECT_TRUE(descriptorfile::write(model, path.c_str(), true)) << "replacing it works as well";
 }
 
 TEST(SaveEverywhere, AReadOnlyFileIsNotReplaced)
@@ -52,7 +53,8 @@ TEST(SaveEverywhere, AReadOnlyFileIsNotReplaced)
                     fs::perm_options::remove);
 
     sampledex model;
-    EXPECT_EQ(model.writeFile(path.c_str(), false).message(), "cannot create: Permission denied");
+    EXPECT_EQ(descriptorfile::write(model, path.c_str(), false).message(),
+              "cannot create: Permission denied");
     EXPECT_EQ(readBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary is left";
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
@@ -71,7 +73,8 @@ TEST(SaveEverywhere, AFileHeldWithoutSharingIsLeftAsItWas)
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     sampledex model;
-    EXPECT_EQ(model.writeFile(path.c_str(), false).message(), "cannot create: Permission denied");
+    EXPECT_EQ(descriptorfile::write(model, path.c_str(), false).message(),
+              "cannot create: Permission denied");
     CloseHandle(held);
     EXPECT_EQ(readBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "no temporary is left";

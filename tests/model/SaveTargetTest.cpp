@@ -6,6 +6,7 @@
 #include "LockWaits.h"
 #include "ModelFixtures.h"
 #include "TempDir.h"
+#include "descriptorfile.h"
 #include "fileio.h"
 #include "sampledex.h"
 
@@ -405,7 +406,7 @@ TEST_P(SavingAsAnotherUser, DoesNotReplaceAFileTheUserMayNotWrite)
         if (!becomeNobody())
             return std::string("cannot become nobody");
         sampledex model;
-        return model.writeFile(path.c_str(), false).message() + "|" + saveEmpty(path).at(0);
+        return descriptorfile::write(model, path.c_str(), false).message() + "|" + saveEmpty(path).at(0);
     });
     EXPECT_EQ(saved, "cannot create: Permission denied|" + creatingFailed);
     EXPECT_EQ(readBytes(path), oldBytes);

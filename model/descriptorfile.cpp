@@ -2,7 +2,7 @@
 // bytes to the image reader or takes them from the image writer, and says
 // what went wrong. The pinned load and save report what the result-giving
 // ones return, in the words they have always used.
-#include "sampledex.h"
+#include "descriptorfile.h"
 
 #include "compressedimage.h"
 #include "descriptorimage.h"
@@ -39,8 +39,8 @@ FileResult decode(std::span<const uint8_t> bytes, FileImage &image)
 FileResult readImageFile(const char *filename, bool compressed, FileImage &image)
 {
     const FileResult read = fileio::readWholeFile(
-        filename, image.file, sampledex::fileHead,
-        [compressed](std::span<const uint8_t> head) { return sampledex::checkFileHead(head, compressed); });
+        filename, image.file, descriptorfile::headLength,
+        [compressed](std::span<const uint8_t> head) { return descriptorfile::checkHead(head, compressed); });
     image.fileLength = static_cast<uint32_t>(image.file.size());
     if (!read || !compressed)
         return read;
@@ -121,27 +121,34 @@ FileResult fileBytes(const sampledex &model, bool compressed, std::vector<uint8_
 
 } // namespace
 
-FileResult sampledex::readFile(const char *filename, bool compressed)
+FileResult descriptorfile::read(sampledex &model, const char *filename, bool compressed)
 {
     std::optional<uint32_t> parsedLength;
-    return readFile(filename, compressed, parsedLength);
+    return read(model, filename, compressed, parsedLength);
 }
 
-FileResult sampledex::readFile(const char *filename, bool compressed, std::optional<uint32_t> &parsedLength)
+FileResult descriptorfile::read(sampledex &model, const char *filename, bool compressed,
+                                std::optional<uint32_t> &parsedLength)
 {
-    clearSampledex();
+    model.clearSampledex();
     parsedLength.reset();
     FileImage image;
     if (FileResult read = readImageFile(filename, compressed, image); !read)
         return read;
     parsedLength = image.fileLength;
     uint32_t end = 0;
-    return parseImage(image.bytes(), *this, end);
+    return parseImage(image.bytes(), model, end);
 }
 
-FileResult sampledex::checkFileHead(std::span<const uint8_t> head, bool compressed)
+bool descriptorfile::isPlain(std::span<const uint8_t> head)
 {
-    static_assert(fileHead == compressedimage::streamHead && fileHead <= fileio::longestHead);
+    return head.size() >= descriptorimage::magicSize &&
+           descriptorimage::mayBeImage(head.first(descriptorimage::magicSize));
+}
+
+FileResult descriptorfile::checkHead(std::span<const uint8_t> head, bool compressed)
+{
+    static_assert(headLength == compressedimage::streamHead && headLength <= fileio::longestHead);
     if (compressed)
         return compressedimage::mayBeStream(head) ? FileResult{} : FileResult{FileFailure::NotCompressed, ""};
     if (descriptorimage::mayBeImage(head))
@@ -149,45 +156,42 @@ FileResult sampledex::checkFileHead(std::span<const uint8_t> head, bool compress
     return {FileFailure::Invalid, "Invalid file format"};
 }
 
-FileResult sampledex::readImage(std::span<const uint8_t> bytes, bool compressed)
+FileResult descriptorfile::readImage(sampledex &model, std::span<const uint8_t> bytes, bool compressed)
 {
-    clearSampledex();
+    model.clearSampledex();
     FileImage image;
     if (compressed)
         if (FileResult decoded = decode(bytes, image); !decoded)
             return decoded;
     uint32_t end = 0;
-    return parseImage(compressed ? image.bytes() : bytes, *this, end);
+    return parseImage(compressed ? image.bytes() : bytes, model, end);
 }
 
-FileResult sampledex::writeFile(const char *filename, bool compressed)
+FileResult descriptorfile::write(const sampledex &model, const char *filename, bool compressed)
 {
     if (!filename)
         return {FileFailure::CannotCreate, std::strerror(EFAULT)};
     return writeImage(
+        model,
         [filename](std::span<const uint8_t> bytes) { return fileio::writeFileAtomically(filename, bytes); },
         compressed);
 }
 
-FileResult sampledex::writeImage(const std::function<FileResult(std::span<const uint8_t>)> &sink,
-                                 bool compressed)
+FileResult descriptorfile::writeImage(const sampledex &model,
+                                      const std::function<FileResult(std::span<const uint8_t>)> &sink,
+                                      bool compressed)
 {
     std::vector<uint8_t> image;
     std::optional<prs::Buffer> stream;
-    if (FileResult made = fileBytes(*this, compressed, image, stream); !made)
+    if (FileResult made = fileBytes(model, compressed, image, stream); !made)
         return made;
     return sink(stream ? stream->bytes() : std::span<const uint8_t>(image));
-}
-
-void sampledex::removeTemporariesOnSignals()
-{
-    fileio::removeTemporariesOnSignals();
 }
 
 uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
 {
     std::optional<uint32_t> parsedLength;
-    const FileResult read = readFile(filename, compressed, parsedLength);
+    const FileResult read = descriptorfile::read(*this, filename, compressed, parsedLength);
     if (read)
         return *parsedLength;
     if (parsedLength || reportedBeforeParsing(read.failure))
@@ -210,6 +214,6 @@ uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)
 
 void sampledex::saveSampledex(const char *filename, bool compressed)
 {
-    if (FileResult saved = writeFile(filename, compressed); !saved)
+    if (FileResult saved = descriptorfile::write(*this, filename, compressed); !saved)
         reportError("Error saving file: " + saveFailureText(saved));
 }
