@@ -1,5 +1,6 @@
 #include "DescriptorSketch.h"
 #include "ToolRun.h"
+#include "descriptorfile.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     std::string merged()
     {
         sampledex model;
-        EXPECT_EQ(model.readFile(dir.file("sound.prs").c_str(), true).message(), "");
+        EXPECT_EQ(descriptorfile::read(model, dir.file("sound.prs").c_str(), true).message(), "");
         return sketchOf(model);
     }
 

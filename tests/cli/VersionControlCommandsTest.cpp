@@ -1,5 +1,6 @@
 #include "DescriptorSketch.h"
 #include "ToolRun.h"
+#include "descriptorfile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -135,7 +136,8 @@ TEST(VersionControlHelpTest, SaysTheExitStatus)
           {"merge", "Exit status: 0 merged, 1 merged with conflicts"}}) {
         const ToolRun run = runTool({command, "--help"});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_NE(run.out.find(std::string("Example:\n  sampledex ") + command), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("Example:\n  sampledex ") + command), std::string::npos)
+            << run.out;
         EXPECT_NE(run.out.find(status), std::string::npos) << run.out;
         std::istringstream lines(run.out);
         for (std::string line; std::getline(lines, line);)
@@ -166,7 +168,7 @@ TEST_F(MergeCommandTest, CleanMergeReplacesOursInItsForm)
         EXPECT_EQ(run.out + run.err, "");
         EXPECT_EQ(textOf(oursPath()).substr(0, 4) == "SDEX", !compressed);
         sampledex merged;
-        EXPECT_EQ(merged.readFile(oursPath().c_str(), compressed).message(), "");
+        EXPECT_EQ(descriptorfile::read(merged, oursPath().c_str(), compressed).message(), "");
         EXPECT_EQ(sketchOf(merged), "a.pac=1,7,8 b.pac=");
     }
 }
@@ -190,7 +192,7 @@ TEST_F(MergeCommandTest, ConflictKeepsOursAndIsReported)
     EXPECT_EQ(report["conflicts"][0]["ours"]["sampleID"], 5);
     EXPECT_EQ(report["conflicts"][0]["theirs"]["sampleID"], 6);
     sampledex merged;
-    merged.readFile(oursPath().c_str(), false);
+    descriptorfile::read(merged, oursPath().c_str(), false);
     EXPECT_EQ(sketchOf(merged), "a.pac=1,5");
 }
 
