@@ -33,6 +33,9 @@ constexpr const char *mergeStatus =
     "Exit status: 0 merged, 1 merged with conflicts (OURS's version kept there,\n"
     "each said on stderr), 2 trouble (OURS left as it was).";
 
+// Every command's help ends with this line.
+constexpr const char *globalOptions = "-q, -f and -V work here as before the command.";
+
 template <class Options>
 Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, const char *example,
                          ExitCode (*run)(const Options &), void (*addOptions)(CLI::App &, Options &),
@@ -41,8 +44,7 @@ Subcommand addSubcommand(CLI::App &parent, const char *name, const char *help, c
     auto options = std::make_shared<Options>();
     CLI::App *app = parent.add_subcommand(name, help)->group("Commands");
     addOptions(*app, *options);
-    app->footer(std::string("Example:\n  ") + example + "\n\n" + status +
-                "\n-q, -f and -V work here as before the command.");
+    app->footer(std::string("Example:\n  ") + example + "\n\n" + status + "\n" + globalOptions);
     return {app, [options, run] { return run(*options); }};
 }
 
@@ -84,29 +86,26 @@ constexpr const char *inputHelp = " (- for standard input)";
 constexpr const char *outputHelp = " (- for standard output)";
 
 // --prs and --plain, of which one at most: `set` takes the form named.
-void addFormFlags(CLI::App &command, const std::function<void(Form)> &set, const char *what)
+std::vector<CLI::Option *> addFormFlags(CLI::App &command, const std::function<void(Form)> &set,
+                                        const char *what)
 {
     CLI::Option *prs = command.add_flag_callback(
         "--prs", [set] { set(Form::Compressed); }, std::string(what) + " PRS-compressed");
     CLI::Option *plain = command.add_flag_callback(
         "--plain", [set] { set(Form::Plain); }, std::string(what) + " plain");
     prs->excludes(plain);
+    return {prs, plain};
 }
 
-void addFormFlags(CLI::App &command, std::optional<Form> &form, const char *what)
+CLI::Option *addFormOption(CLI::App &command, const char *name, std::optional<Form> &form, const char *help)
 {
-    addFormFlags(
-        command, [&form](Form named) { form = named; }, what);
-}
-
-void addFormOption(CLI::App &command, const char *name, std::optional<Form> &form, const char *help)
-{
-    valueOption(
-        command.add_option_function<std::string>(
-            name,
-            [&form](const std::string &value) { form = value == "prs" ? Form::Compressed : Form::Plain; },
-            help),
-        "bin|prs")
+    return valueOption(command.add_option_function<std::string>(
+                           name,
+                           [&form](const std::string &value) {
+                               form = value == "prs" ? Form::Compressed : Form::Plain;
+                           },
+                           help),
+                       "bin|prs")
         ->check(oneOf({"bin", "prs"}));
 }
 
@@ -119,18 +118,31 @@ const CLI::Validator savedInPlace{
     },
     ""};
 
-constexpr const char *readFormHelp = "Read the file";
+// One form named two ways: --prs or --plain, or `name` (--from for a file
+// read, --to for one written) with bin or prs; one of them at most.
+void addForm(CLI::App &command, std::optional<Form> &form, const char *name, const char *what,
+             const char *help)
+{
+    CLI::Option *named = addFormOption(command, name, form, help);
+    for (CLI::Option *flag : addFormFlags(
+             command, [&form](Form chosen) { form = chosen; }, what))
+        flag->excludes(named);
+}
+
+constexpr const char *readFormHelp = "Form of the file read (default: by its content)";
+constexpr const char *writtenFormHelp = "Form of OUT (default: prs for *.prs)";
 
 void addDescriptorInput(CLI::App &command, DescriptorInput &input)
 {
     command.add_option("FILE", input.file, std::string("Descriptor file") + inputHelp)->required();
-    addFormFlags(command, input.form, readFormHelp);
+    addForm(command, input.form, "--from", "Read the file", readFormHelp);
 }
 
 void addInfoOptions(CLI::App &command, InfoOptions &options)
 {
     command.add_option("FILE", options.files, std::string("Descriptor files") + inputHelp)->required();
-    addFormFlags(command, options.form, "Read the files");
+    addForm(command, options.form, "--from", "Read the files",
+            "Form of the files (default: by each one's content)");
 }
 
 void addDumpOptions(CLI::App &command, DumpOptions &options)
@@ -166,7 +178,7 @@ void addBuildOptions(CLI::App &command, BuildOptions &options)
     command.add_option("JSON", options.json, std::string("Document as dump writes it") + inputHelp)
         ->required();
     command.add_option("OUT", options.out, std::string("Descriptor file to write") + outputHelp)->required();
-    addFormFlags(command, options.form, "Write OUT");
+    addForm(command, options.form, "--to", "Write OUT", writtenFormHelp);
 }
 
 void addConvertOptions(CLI::App &command, ConvertOptions &options)
@@ -174,7 +186,7 @@ void addConvertOptions(CLI::App &command, ConvertOptions &options)
     command.add_option("IN", options.in, std::string("Descriptor file to read") + inputHelp)->required();
     command.add_option("OUT", options.out, std::string("Descriptor file to write") + outputHelp)->required();
     addFormOption(command, "--from", options.from, "Form of IN (default: by its content)");
-    addFormOption(command, "--to", options.to, "Form of OUT (default: prs for *.prs)");
+    addForm(command, options.to, "--to", "Write OUT", writtenFormHelp);
 }
 
 void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
@@ -196,7 +208,7 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
 void addDefaultOptions(CLI::App &command, DefaultOptions &options)
 {
     command.add_option("OUT", options.out, std::string("Descriptor file to write") + outputHelp)->required();
-    addFormFlags(command, options.form, "Write OUT");
+    addForm(command, options.form, "--to", "Write OUT", writtenFormHelp);
 }
 
 void addPrsOptions(CLI::App &command, PrsOptions &options)
@@ -210,7 +222,8 @@ std::vector<Subcommand> addPrsSubcommands(CLI::App &app)
 {
     CLI::App *prs = app.add_subcommand("prs", "The PRS codec on any file")->group("Commands");
     prs->require_subcommand(1);
-    prs->footer(std::string("Example:\n  sampledex prs decompress blob.prs - | xxd | less\n\n") + exitStatus);
+    prs->footer(std::string("Example:\n  sampledex prs decompress blob.prs - | xxd | less\n\n") + exitStatus +
+                "\n" + globalOptions);
     return {addSubcommand(*prs, "compress", "Compress IN into OUT",
                           "sampledex prs compress blob.raw blob.prs", runPrsCompress, addPrsOptions),
             addSubcommand(*prs, "decompress", "Decompress IN into OUT",
@@ -269,8 +282,9 @@ int runCommandLine(int argc, char **argv)
         "-f,--force", [] { forceBinaryOutput(); }, "Write binary data to a terminal too");
     app.require_subcommand(1);
     app.fallthrough(); // the options above are taken after a command too
-    app.footer("A file read may be plain or PRS-compressed: its content tells. A file written is\n"
-               "compressed when its name ends in .prs, unless --prs or --plain says otherwise.\n\n"
+    app.footer("A file read may be plain or PRS-compressed: its content tells. A file written\n"
+               "is compressed when its name ends in .prs, unless --to, --prs or --plain says\n"
+               "otherwise.\n\n"
                "Examples:\n"
                "  sampledex info game/sound.prs\n"
                "  sampledex dump game/sound.prs > sound.json\n"

@@ -50,10 +50,10 @@ _sampledex()
             COMPREPLY=($(compgen -W "$commands $global" -- "$cur"))
             return
             ;;
-        info) options="--prs --plain" ;;
-        dump) options="--prs --plain --format" ;;
-        build | default) options="--prs --plain" ;;
-        convert) options="--from --to" ;;
+        info) options="--prs --plain --from" ;;
+        dump) options="--prs --plain --from --format" ;;
+        build | default) options="--prs --plain --to" ;;
+        convert) options="--from --to --prs --plain" ;;
         import-pac) options="--prs --plain --from --to --at" ;;
         diff) options="--format" ;;
         merge) options="--report" ;;

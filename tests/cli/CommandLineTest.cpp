@@ -273,9 +273,13 @@ TEST(CommandLineTest, EachHelpShowsAnExampleAndTheExitStatus)
         EXPECT_NE(run.out.find("Exit status: 0 done, 1 failed (the reason on stderr), 2 bad command line."),
                   std::string::npos)
             << run.out;
+        if (!command.empty()) {
+            EXPECT_NE(run.out.find("\n-q, -f and -V work here as before the command.\n"), std::string::npos)
+                << run.out;
+        }
         std::istringstream lines(run.out);
         for (std::string line; std::getline(lines, line);)
-            EXPECT_LE(line.size(), 80u) << line;
+            EXPECT_LT(line.size(), 80u) << line;
         for (const char *jargon : {"REQUIRED", "TEXT", "UINT", "INT", "Excludes", "Needs", "Positionals",
                                    "SUBCOMMAND", "Subcommands"})
             EXPECT_EQ(run.out.find(jargon), std::string::npos) << jargon << " in\n" << run.out;
@@ -412,5 +416,46 @@ TEST(CommandLineTest, MessagesShowNamesEscaped)
         EXPECT_EQ(run.exitCode, 1) << args[0];
         EXPECT_EQ(run.err.find_first_of("\x1b\a\xff"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(dir.file(shown.substr(0, shown.size() - 4))), std::string::npos) << run.err;
+    }
+}
+
+// Each command that writes a descriptor names its form with --to as well as
+// --prs/--plain (convert too), each that reads one with --from; the two ways
+// of naming it exclude each other.
+TEST(CommandLineTest, FormsAreNamedByToAndFromOnEveryCommand)
+{
+    const TempDir dir;
+    ASSERT_EQ(runTool({"default", dir.file("plain.bin")}).exitCode, 0);
+    ASSERT_EQ(runTool({"default", dir.file("packed.prs")}).exitCode, 0);
+    writeText(dir.file("doc.json"), runTool({"dump", dir.file("plain.bin")}).out);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        bool writesPlain; // what @/out holds, when the command succeeds and writes it
+    } cases[] = {
+        {{"default", "@/out.prs", "--to", "bin"}, 0, true},
+        {{"default", "@/out", "--to", "prs"}, 0, false},
+        {{"build", "@/doc.json", "@/out.prs", "--to", "bin"}, 0, true},
+        {{"build", "@/doc.json", "@/out", "--to", "prs"}, 0, false},
+        {{"convert", "@/plain.bin", "@/out", "--prs"}, 0, false},
+        {{"convert", "@/packed.prs", "@/out.prs", "--plain"}, 0, true},
+        {{"info", "@/packed.prs", "--from", "prs"}, 0, false},
+        {{"info", "@/packed.prs", "--from", "bin"}, 1, false},
+        {{"dump", "@/plain.bin", "--from", "bin"}, 0, false},
+        {{"dump", "@/plain.bin", "--from", "prs"}, 1, false},
+        {{"default", "@/out", "--to", "bin", "--prs"}, 2, false},
+        {{"info", "@/plain.bin", "--from", "bin", "--plain"}, 2, false},
+        {{"convert", "@/plain.bin", "@/out", "--to", "prs", "--plain"}, 2, false},
+    };
+    for (const auto &named : cases) {
+        std::filesystem::remove(dir.file("out.prs"));
+        std::filesystem::remove(dir.file("out"));
+        const std::vector<std::string> args = expanded(named.args, dir);
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, named.exitCode) << args[0] << " " << args[2] << run.err;
+        const std::string written = exists(dir.file("out")) ? dir.file("out") : dir.file("out.prs");
+        if (named.exitCode == 0 && exists(written)) {
+            EXPECT_EQ(textOf(written).substr(0, 4) == "SDEX", named.writesPlain) << args[0] << " " << args[2];
+        }
     }
 }

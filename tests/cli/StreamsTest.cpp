@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -234,6 +235,34 @@ struct PseudoTerminal {
     std::string path;
 };
 #endif
+
+// The help is wrapped to the terminal's width at spaces, words whole.
+TEST_F(StreamsTest, HelpIsWrappedToTheTerminal)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "pseudo-terminals are POSIX";
+#else
+    const auto words = [](const std::string &text) {
+        std::istringstream in(text);
+        std::vector<std::string> all;
+        for (std::string word; in >> word;)
+            all.push_back(word);
+        return all;
+    };
+    const std::string wide = runTool({"import-pac", "--help"}).out;
+    const PseudoTerminal tty(50);
+    if (!tty.ready())
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(runTool({"import-pac", "--help"}, RunSetup().writingTo(tty.screen)).exitCode, 0);
+    std::string shown = tty.shown();
+    for (std::size_t at; (at = shown.find('\r')) != std::string::npos;)
+        shown.erase(at, 1);
+    EXPECT_EQ(words(shown), words(wide));
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LT(line.size(), 50u) << line;
+#endif
+}
 
 // Binary data on a terminal would only garble it, whether it is standard
 // output or named by its path; text is shown, and -f writes anything.
