@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -158,12 +159,57 @@ std::string tokenExcerpt(std::string_view token, std::size_t longest = 40)
     return descriptortext::printable(excerpt(token, longest));
 }
 
+// Where a character stands, counted as the parser counts for its messages:
+// the lines before it, and the characters since the last newline.
+struct Position {
+    int64_t line = 0;
+    int64_t column = 0;
+
+    void pass(char c)
+    {
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+};
+
+// How far the document has been read, and how much of it the parser was
+// handed: whitespace that is skipped (see FileBlocks) shifts the places the
+// parser names in its messages, which are moved back to the document's.
+struct Places {
+    Position read;
+    Position handed;
+
+    // `message` with its "at line L, column C" as the document's.
+    std::string inDocument(std::string message) const
+    {
+        const std::string lineWord = "at line ", columnWord = ", column ";
+        const std::size_t line = message.find(lineWord);
+        const std::size_t column = message.find(columnWord, line);
+        if (line == std::string::npos || column == std::string::npos)
+            return message;
+        const std::size_t lineAt = line + lineWord.size(), columnAt = column + columnWord.size();
+        int64_t lineNumber = 0, columnNumber = 0;
+        const char *const text = message.data();
+        const auto columnEnd = std::from_chars(text + columnAt, text + message.size(), columnNumber).ptr;
+        std::from_chars(text + lineAt, text + column, lineNumber);
+        lineNumber += read.line - handed.line;
+        columnNumber = std::max<int64_t>(0, columnNumber - handed.column + read.column);
+        return message.substr(0, lineAt) + std::to_string(lineNumber) + columnWord +
+               std::to_string(columnNumber) + message.substr(std::size_t(columnEnd - text));
+    }
+};
+
 // The parser's message from its parts: its description of the fault without
-// the exception's name, and the token it last read, which may be as long as
-// the document, in part.
-std::string parserMessage(const nlohmann::detail::exception &error, const std::string &token)
+// the exception's name, at the place in the document, and the token it last
+// read, which may be as long as the document, in part.
+std::string parserMessage(const nlohmann::detail::exception &error, const std::string &token,
+                          const Places &places)
 {
-    std::string message = error.what();
+    std::string message = places.inDocument(error.what());
     const std::string name = "[json.exception.parse_error." + std::to_string(error.id) + "] ";
     if (message.starts_with(name))
         message.erase(0, name.size());
@@ -201,7 +247,7 @@ constexpr std::size_t longestKey = 40;
 // comes against the shape of a document. The first fault throws.
 class Reader : public nlohmann::json_sax<Json> {
 public:
-    explicit Reader(sampledex &model) : model_(model) {}
+    Reader(sampledex &model, const Places &places) : model_(model), places_(places) {}
 
     bool null() override { return mismatch("null"); }
     bool boolean(bool) override { return mismatch("boolean"); }
@@ -219,7 +265,6 @@ public:
         return valueDone();
     }
     bool number_float(number_float_t, const string_t &text) override { return mismatch(excerpt(text)); }
-    // Its length was checked as the parser read it (see TokenWatch).
     bool string(string_t &text) override
     {
         const Slot slot = next();
@@ -227,6 +272,11 @@ public:
             fail(slot, "string");
         if (text.find('\0') != std::string::npos)
             fail(place(slot.step), "holds a NUL character");
+        // The watch refused a longer text as it came, counting what escapes
+        // stand for; the field is checked again where its bytes go.
+        if (text.size() > slot.shape->limit)
+            fail(place(slot.step), "holds " + std::to_string(text.size()) + " bytes, more than the " +
+                                       std::to_string(slot.shape->limit) + " that fit");
         setText(text);
         return valueDone();
     }
@@ -264,7 +314,7 @@ public:
         constexpr int numberOverflow = 406; // 1e400: a number no double holds
         if (error.id == numberOverflow)
             return mismatch(excerpt(token));
-        throw Error("not JSON: " + parserMessage(error, token));
+        throw Error("not JSON: " + parserMessage(error, token, places_));
     }
 
     // The longest string that may stand where the parser is reading one.
@@ -407,6 +457,7 @@ private:
     }
 
     sampledex &model_;
+    const Places &places_;
     sampleDescription entry_; // the entry being read, which joins the model once whole
     std::vector<Frame> frames_;
     bool finished_ = false;
@@ -420,6 +471,9 @@ private:
 class TokenWatch {
 public:
     explicit TokenWatch(Reader &reader) : reader_(reader) {}
+
+    // Whether the characters seen end inside a string.
+    bool inString() const { return state_ != State::Between && state_ != State::InNumber; }
 
     void see(char c)
     {
@@ -529,21 +583,46 @@ private:
     int digits_ = 0;
 };
 
+// The parser keeps what it has read since the last string, number or
+// literal (for its messages), whitespace included: a run of whitespace
+// between tokens reaches it up to this many bytes, and the rest is skipped as
+// it is read, however long the document makes it.
+constexpr std::size_t longestWhitespace = 64;
+
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // The bytes of a file as the parser's input, read in blocks, each shown to
 // the watch as the parser takes it. A NUL byte, which the parser would take
 // for the end of its input, is an error here.
 class FileBlocks {
 public:
-    FileBlocks(std::FILE *file, TokenWatch &watch) : file_(file), watch_(watch) {}
+    FileBlocks(std::FILE *file, TokenWatch &watch, Places &places)
+        : file_(file), watch_(watch), places_(places)
+    {
+    }
 
     bool atEnd()
     {
-        if (at_ == end_)
-            refill();
-        return at_ == end_;
+        for (;;) {
+            if (at_ == end_)
+                refill();
+            if (at_ == end_ || whitespace_ < longestWhitespace || !isWhitespace(block_[at_]))
+                return at_ == end_;
+            places_.read.pass(block_[at_++]);
+        }
     }
     char current() const { return block_[at_]; }
-    void advance() { watch_.see(block_[at_++]); }
+    void advance()
+    {
+        const char c = block_[at_++];
+        whitespace_ = isWhitespace(c) && !watch_.inString() ? whitespace_ + 1 : 0;
+        watch_.see(c);
+        places_.read.pass(c);
+        places_.handed.pass(c);
+    }
 
 private:
     void refill()
@@ -561,6 +640,8 @@ private:
 
     std::FILE *file_;
     TokenWatch &watch_;
+    Places &places_;
+    std::size_t whitespace_ = 0; // the whitespace handed since the last other character
     std::vector<char> block_ = std::vector<char>(std::size_t(1) << 16);
     std::size_t at_ = 0, end_ = 0;
     uint64_t before_ = 0;
@@ -620,9 +701,10 @@ void write(const sampledex &model, TextOutput &out)
 void read(std::FILE *file, sampledex &model)
 {
     model.clearSampledex();
-    Reader reader(model);
+    Places places;
+    Reader reader(model, places);
     TokenWatch watch(reader);
-    FileBlocks blocks(file, watch);
+    FileBlocks blocks(file, watch, places);
     Json::sax_parse(FileIterator(blocks), FileIterator(), &reader);
 }
 

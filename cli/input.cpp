@@ -30,20 +30,21 @@ std::string readProblem(const FileResult &read)
 
 std::optional<std::vector<uint8_t>>
 readInputChecked(const std::string &path, std::size_t headLength, const fileio::HeadCheck &check,
-                 const std::function<std::string(const FileResult &)> &problem)
+                 const std::function<std::string(const FileResult &)> &problem,
+                 const fileio::ReadLimit &limit)
 {
     const InputFile file = openInput(path);
     if (!file)
         return std::nullopt;
     std::vector<uint8_t> bytes;
-    const FileResult read = fileio::readStream(file.get(), bytes, headLength, check);
+    const FileResult read = fileio::readStream(file.get(), bytes, headLength, check, limit);
     if (read)
         return bytes;
     printFailure(inputName(path), problem(read));
     return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> readInput(const std::string &path)
+std::optional<std::vector<uint8_t>> readInput(const std::string &path, const fileio::ReadLimit &limit)
 {
-    return readInputChecked(path, 0, {}, readProblem);
+    return readInputChecked(path, 0, {}, readProblem, limit);
 }

@@ -25,16 +25,18 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // The input opened for reading bytes: standard input for "-".
 InputFile openInput(const std::string &path);
 
-// Everything the input holds.
-std::optional<std::vector<uint8_t>> readInput(const std::string &path);
+// Everything the input holds, as long as it is within `limit` (a
+// descriptor's by default).
+std::optional<std::vector<uint8_t>> readInput(const std::string &path, const fileio::ReadLimit &limit = {});
 
 // How a failed read is told: memory that runs out while reading is a
 // failure to read.
 std::string readProblem(const FileResult &read);
 
 // The input's bytes, the first `headLength` shown to `check` before the rest
-// is read (see fileio::readStream); nothing after a failure, which is
-// reported in the words `problem` gives for it.
+// is read, at most `limit` of them (see fileio::readStream); nothing after a
+// failure, which is reported in the words `problem` gives for it.
 std::optional<std::vector<uint8_t>>
 readInputChecked(const std::string &path, std::size_t headLength, const fileio::HeadCheck &check,
-                 const std::function<std::string(const FileResult &)> &problem);
+                 const std::function<std::string(const FileResult &)> &problem,
+                 const fileio::ReadLimit &limit = {});

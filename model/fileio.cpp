@@ -97,11 +97,6 @@ void removeStaleTemporaries(const fs::path &folder)
     }
 }
 
-FileResult tooLarge()
-{
-    return {FileFailure::CannotRead, "4 GiB or more, longer than a descriptor can be"};
-}
-
 // How many bytes are left to read in a plain file, whose size is known; nothing
 // for a stream whose end only reading finds (a pipe, a device).
 std::optional<uint64_t> plainBytesLeft(FILE *file)
@@ -122,15 +117,15 @@ std::optional<uint64_t> plainBytesLeft(FILE *file)
 
 // Appends what is left of the stream: all of a pipe, or what a plain file
 // gained while it was read (as a rule nothing, which one small read finds).
-FileResult appendRest(FILE *file, std::vector<uint8_t> &bytes)
+FileResult appendRest(FILE *file, std::vector<uint8_t> &bytes, const ReadLimit &limit)
 {
     std::vector<uint8_t> block(1);
     for (;;) {
         const size_t read = std::fread(block.data(), 1, block.size(), file);
         if (read == 0)
             return std::ferror(file) ? systemFailure(FileFailure::CannotRead) : FileResult{};
-        if (bytes.size() + read > UINT32_MAX)
-            return tooLarge();
+        if (bytes.size() + read > limit.most)
+            return limit.beyond;
         try {
             bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(read));
             block.resize(size_t(1) << 16);
@@ -194,7 +189,8 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
     return readStream(file.get(), bytes, headLength, check);
 }
 
-FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength, const HeadCheck &check)
+FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength, const HeadCheck &check,
+                      const ReadLimit &limit)
 {
     bytes.clear();
     std::array<uint8_t, longestHead> head;
@@ -206,8 +202,8 @@ FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength
         if (FileResult checked = check({head.data(), headRead}); !checked)
             return checked;
     const std::optional<uint64_t> rest = plainBytesLeft(file);
-    if (rest && *rest > UINT32_MAX - headRead)
-        return tooLarge();
+    if (headRead > limit.most || (rest && *rest > limit.most - headRead))
+        return limit.beyond;
     if (FileResult allocated = allocate(bytes, headRead + static_cast<size_t>(rest.value_or(0))); !allocated)
         return allocated;
     std::copy_n(head.begin(), headRead, bytes.begin());
@@ -215,7 +211,7 @@ FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength
     bytes.resize(headRead + read);
     if (std::ferror(file))
         return systemFailure(FileFailure::CannotRead);
-    return appendRest(file, bytes);
+    return appendRest(file, bytes, limit);
 }
 
 FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes)

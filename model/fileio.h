@@ -34,18 +34,25 @@ using HeadCheck = std::function<FileResult(std::span<const uint8_t> head)>;
 // The most first bytes a HeadCheck may ask for.
 constexpr size_t longestHead = 64;
 
+// The most bytes readStream takes, and what it fails with when the stream
+// holds more. By default a descriptor's: its lengths are 32-bit.
+struct ReadLimit {
+    uint64_t most = UINT32_MAX;
+    FileResult beyond = {FileFailure::CannotRead, "4 GiB or more, longer than a descriptor can be"};
+};
+
 // Everything left in `file` (a plain file, a pipe, a device), in `bytes`.
 // The first `headLength` bytes are read and given to `check` before anything
 // is allocated for the rest, so a file that cannot be a descriptor fails
 // without being read. A plain file is then read in one go into a buffer of
 // its size, and one more small read finds its end (or what it gained
 // meanwhile); a stream of unknown length is read in blocks. Fails with
-// CannotRead, with the system's reason, when reading fails, and with
-// "4 GiB or more, longer than a descriptor can be" (descriptor lengths are
-// 32-bit); with OutOfMemory when the bytes cannot be held; with what `check`
-// gives.
+// CannotRead, with the system's reason, when reading fails; with
+// `limit.beyond` as soon as more than `limit.most` bytes have come, before a
+// plain file is read at all and before a stream's next block is held; with
+// OutOfMemory when the bytes cannot be held; with what `check` gives.
 FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength = 0,
-                      const HeadCheck &check = {});
+                      const HeadCheck &check = {}, const ReadLimit &limit = {});
 
 // The whole file at `path`, read as readStream reads; fails also with what
 // openForReading gives.

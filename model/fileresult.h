@@ -8,7 +8,8 @@ enum class FileFailure {
     CannotOpen,         // the file cannot be opened for reading, or is no plain file
     OutOfMemory,        // its bytes, or what they decode to, cannot be held in memory
     NotCompressed,      // a compressed file that holds no PRS stream
-    TooLargeToCompress, // an image of 2 GiB or more, which a PRS stream cannot hold
+    TooLargeToCompress, // an image of 2 GiB or more, which a PRS stream cannot hold, or
+                        // other bytes beyond what the codec takes
     CompressedWrongly,  // the PRS stream made for a save does not decode back to its image
     Invalid,            // the bytes are no descriptor image, or one cut short
     CannotCreate,       // the new file cannot be made at the path

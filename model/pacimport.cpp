@@ -17,6 +17,11 @@ FileResult archiveOffsets(const char *path, bool stopAtEmptyItem, std::vector<ui
     const long long size = fileio::openForReading(path, file) ? fileio::sizeOf(file.get()) : -1;
     if (size < 0)
         return {FileFailure::CannotOpen, "Unable to load PAC file"};
+    // A sample's offset is 32-bit: the walk of a larger archive would wrap
+    // its positions around and list samples where the archive has none.
+    if (uint64_t(size) > UINT32_MAX)
+        return {FileFailure::Invalid,
+                "PAC file of 4 GiB or more, which a descriptor's 32-bit offsets cannot reach"};
 
     auto readLength = [&file](uint64_t position) -> std::optional<uint32_t> {
         uint8_t header[pacarchive::headerSize];

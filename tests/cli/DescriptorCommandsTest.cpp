@@ -205,6 +205,15 @@ std::string replaced(const std::string &from, const std::string &to)
     return text.replace(text.find(from), from.size(), to);
 }
 
+// `count` times `text`.
+std::string repeated(const std::string &text, int count)
+{
+    std::string whole;
+    for (int i = 0; i < count; ++i)
+        whole += text;
+    return whole;
+}
+
 std::string patched(const char *patch)
 {
     return Json::parse(validDocument()).patch(Json::parse(patch)).dump();
@@ -241,6 +250,13 @@ const BadDocument badDocuments[] = {
      patched(
          R"([{"op": "replace", "path": "/entries/0/fileName", "value": "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}])"),
      "entries[0].fileName: longer than the 31 bytes that fit"},
+    // Each escaped surrogate pair (a musical note) stands for 4 bytes: 8 of
+    // them, 32, do not fit.
+    {"FileNameTooLongInEscapedPairs", replaced("\"a.pac\"", "\"" + repeated("\\ud83c\\udfb5", 8) + "\""),
+     "entries[0].fileName: longer than the 31 bytes that fit"},
+    // Whitespace passed over as it is read still counts in the place.
+    {"AfterLongWhitespace", "{\"description\": \"d\"" + repeated("\n" + std::string(100, ' '), 1000) + "x",
+     "not JSON: parse error at line 1001, column 101: syntax error while parsing object - invalid literal"},
     {"FileNameNul", patched(R"([{"op": "replace", "path": "/entries/0/fileName", "value": "a\u0000.pac"}])"),
      "entries[0].fileName: holds a NUL character"},
     {"NoSamples", patched(R"([{"op": "remove", "path": "/entries/0/samples"}])"),

@@ -33,6 +33,7 @@ struct RunSetup {
     std::string input;             // written to its standard input, a pipe
     int outFd = -1;                // its standard output when not -1, instead of a file
     std::function<void()> inChild; // runs in the child before the tool starts (POSIX only)
+    long *peakKilobytes = nullptr; // set to the most memory the run held at once (POSIX only)
 
     RunSetup &fed(std::string text)
     {
@@ -47,6 +48,11 @@ struct RunSetup {
     RunSetup &preparedBy(std::function<void()> preparation)
     {
         inChild = std::move(preparation);
+        return *this;
+    }
+    RunSetup &measuringPeakIn(long &kilobytes)
+    {
+        peakKilobytes = &kilobytes;
         return *this;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -53,8 +54,11 @@ int runToolInto(const std::vector<std::string> &args, const RunSetup &setup, con
     std::thread feeder(feed, input[1], setup.input);
     int exitCode = -1;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
         exitCode = WEXITSTATUS(status);
+    if (setup.peakKilobytes)
+        *setup.peakKilobytes = usage.ru_maxrss;
     feeder.join();
     return exitCode;
 }

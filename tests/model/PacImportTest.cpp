@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -183,12 +185,20 @@ TEST_F(PacImport, ResultFormSaysWhatFailedWithoutReporting)
         std::string reason;
         bool inserted;
     };
-    const std::vector<Import> imports{
+    std::vector<Import> imports{
         {dir.file("nowhere.pac"), "nowhere.pac", FileFailure::CannotOpen, "Unable to load PAC file", false},
         {dir.file("one.pac"), "cave.pac", FileFailure::Invalid,
          "PAC file contains less samples than descriptor", false},
         {dir.file("three.pac"), "cave.pac", FileFailure::None, "", false},
         {dir.file("three.pac"), "new.pac", FileFailure::None, "", true}};
+#ifndef _WIN32
+    // Sparse, of zeros: a walk would list 2^27 empty items.
+    const std::string huge = dir.file("huge.pac");
+    writeBytes(huge, {});
+    std::filesystem::resize_file(huge, (uint64_t(1) << 32) + 64);
+    imports.push_back({huge, "huge.pac", FileFailure::Invalid,
+                       "PAC file of 4 GiB or more, which a descriptor's 32-bit offsets cannot reach", false});
+#endif
     for (const Import &import : imports) {
         bool inserted = !import.inserted;
         const FileResult result = pacimport::import(model, import.path.c_str(), import.name, 1, inserted);
