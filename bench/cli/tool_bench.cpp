@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs the tool with `args`, its standard output going to `out`; gives its
-// peak resident memory in bytes, or -1 when it failed.
-long long runTool(std::vector<std::string> args, const std::string &out)
+// peak resident memory in bytes, or -1 when it did not exit with `succeeded`.
+long long runTool(std::vector<std::string> args, const std::string &out, int succeeded = 0)
 {
     args.insert(args.begin(), SAMPLEDEX_TOOL);
     std::vector<char *> argv;
@@ -42,7 +42,7 @@ long long runTool(std::vector<std::string> args, const std::string &out)
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+        WEXITSTATUS(status) != succeeded)
         return -1;
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
@@ -59,11 +59,20 @@ public:
         imageSize_ = descriptorimage::write(model).size();
         descriptorfile::write(model, descriptor().c_str(), false);
         runTool({"dump", descriptor()}, json());
+        // One row changed in the middle, and for a merge another one beside
+        // it, each in a file of its own.
+        model.getSampleDetail(13, 20000)->loop ^= 1;
+        descriptorfile::write(model, changed().c_str(), false);
+        model.getSampleDetail(13, 20000)->loop ^= 1;
+        model.getSampleDetail(13, 20001)->endLoop += 1;
+        descriptorfile::write(model, theirs().c_str(), false);
     }
     ~Files() { fs::remove_all(folder_); }
 
     std::string descriptor() const { return (folder_ / "large.bin").string(); }
     std::string json() const { return (folder_ / "large.json").string(); }
+    std::string changed() const { return (folder_ / "changed.bin").string(); }
+    std::string theirs() const { return (folder_ / "theirs.bin").string(); }
     std::string file(const char *name) const { return (folder_ / name).string(); }
     size_t imageSize() const { return imageSize_; }
 
@@ -91,12 +100,14 @@ void BM_Memcpy(benchmark::State &state)
 }
 
 // Runs the tool on the descriptor's data; the counters give the process's
-// peak memory in MB and as a multiple of the descriptor's size.
-void measureTool(benchmark::State &state, const std::vector<std::string> &args, const std::string &out)
+// peak memory in MB and as a multiple of the descriptor's size. `succeeded`
+// is the exit status that counts as success.
+void measureTool(benchmark::State &state, const std::vector<std::string> &args, const std::string &out,
+                 int succeeded = 0)
 {
     long long peak = 0;
     for (auto _ : state) {
-        const long long used = runTool(args, out);
+        const long long used = runTool(args, out, succeeded);
         if (used < 0) {
             state.SkipWithError("the tool failed");
             return;
@@ -124,11 +135,40 @@ void BM_BuildJson(benchmark::State &state)
     state.counters["json_MB"] = double(fs::file_size(files().json())) / 1e6;
 }
 
+void BM_DumpText(benchmark::State &state)
+{
+    measureTool(state, {"dump", files().descriptor(), "--format", "text"}, "/dev/null");
+}
+
+// The reference for diff: the same two files loaded, by info.
+void BM_InfoBoth(benchmark::State &state)
+{
+    measureTool(state, {"info", files().descriptor(), files().changed()}, "/dev/null");
+}
+
+// Two descriptors that differ in one row: exit status 1.
+void BM_DiffOneChange(benchmark::State &state)
+{
+    measureTool(state, {"diff", files().descriptor(), files().changed()}, "/dev/null", 1);
+}
+
+// Each side changed one row; the result replaces a copy of OURS.
+void BM_MergeOneChangeEach(benchmark::State &state)
+{
+    const std::string ours = files().file("ours.bin");
+    fs::copy_file(files().changed(), ours, fs::copy_options::overwrite_existing);
+    measureTool(state, {"merge", files().descriptor(), ours, files().theirs()}, "/dev/null");
+}
+
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpJson)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DumpCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_BuildJson)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DumpText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_InfoBoth)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DiffOneChange)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MergeOneChangeEach)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

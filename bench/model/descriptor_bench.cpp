@@ -3,8 +3,10 @@
 // honest one and one crafted to make the model as large as a load allows.
 #include "ImageBytes.h"
 #include "LargeDescriptor.h"
+#include "descriptordiff.h"
 #include "descriptorfile.h"
 #include "descriptorimage.h"
+#include "descriptormerge.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +93,39 @@ void BM_WriteImage(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 
+// Two large descriptors that differ in one row in the middle, and a third
+// that differs from the first in the row beside it.
+struct ChangedDescriptors {
+    sampledex base = largeDescriptor(), ours = largeDescriptor(), theirs = largeDescriptor();
+    ChangedDescriptors()
+    {
+        ours.getSampleDetail(13, 20000)->loop ^= 1;
+        theirs.getSampleDetail(13, 20001)->endLoop += 1;
+    }
+};
+
+const ChangedDescriptors &changedDescriptors()
+{
+    static const ChangedDescriptors made;
+    return made;
+}
+
+void BM_DiffOneChange(benchmark::State &state)
+{
+    const ChangedDescriptors &d = changedDescriptors();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(descriptordiff::diff(d.base, d.ours).entries.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeImage().size()));
+}
+
+void BM_MergeOneChangeEach(benchmark::State &state)
+{
+    const ChangedDescriptors &d = changedDescriptors();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(descriptormerge::merge(d.base, d.ours, d.theirs).conflicts.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeImage().size()));
+}
+
 // A file of `bytes` on disk while the program runs.
 class TemporaryFile {
 public:
@@ -163,5 +198,7 @@ BENCHMARK(BM_LoadSharedRecordFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffOneChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeOneChangeEach)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
