@@ -171,6 +171,8 @@ void addMergeOptions(CLI::App &command, MergeOptions &options)
     command.add_option("THEIRS", options.theirs, std::string("Their descriptor") + inputHelp)->required();
     valueOption(command.add_option("--report", options.report, "Write the conflicts to FILE as JSON"),
                 "FILE");
+    valueOption(command.add_option("--name", options.name, "What OURS is called in messages (git's %P)"),
+                "NAME");
 }
 
 void addBuildOptions(CLI::App &command, BuildOptions &options)

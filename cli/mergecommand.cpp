@@ -1,7 +1,6 @@
 #include "vcscommands.h"
 
 #include "descriptormerge.h"
-#include "descriptortext.h"
 #include "fileio.h"
 #include "mergereport.h"
 
@@ -52,7 +51,7 @@ ExitCode runMerge(const MergeOptions &options)
         printError("conflict: " + mergereport::conflictLine(conflict));
     if (result.conflicts.empty())
         return exitSuccess;
-    printFailure(descriptortext::printablePath(options.ours),
+    printFailure(options.name.empty() ? options.ours : options.name,
                  "merged with " + std::to_string(result.conflicts.size()) +
                      (result.conflicts.size() == 1 ? " conflict" : " conflicts") + ", ours kept there");
     return exitFailure;

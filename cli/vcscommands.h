@@ -25,6 +25,7 @@ struct MergeOptions {
     std::string ours;
     std::string theirs;
     std::string report; // where the conflicts go as JSON, when not empty
+    std::string name;   // what OURS is called in messages, when not empty (git's %P)
 };
 
 ExitCode runDiff(const DiffOptions &options);

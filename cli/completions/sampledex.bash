@@ -56,7 +56,7 @@ _sampledex()
         convert) options="--from --to --prs --plain" ;;
         import-pac) options="--prs --plain --from --to --at" ;;
         diff) options="--format" ;;
-        merge) options="--report" ;;
+        merge) options="--report --name" ;;
         prs)
             if [[ -z $operation ]]; then
                 COMPREPLY=($(compgen -W "compress decompress $global" -- "$cur"))

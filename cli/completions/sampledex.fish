@@ -28,6 +28,7 @@ complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert de
 complete -c sampledex -n "__fish_seen_subcommand_from dump" -l format -x -a 'json csv text' -d 'Output form'
 complete -c sampledex -n "__fish_seen_subcommand_from diff" -l format -x -a 'text json' -d 'Output form'
 complete -c sampledex -n "__fish_seen_subcommand_from merge" -l report -r -F -d 'Write the conflicts as JSON'
+complete -c sampledex -n "__fish_seen_subcommand_from merge" -l name -x -d 'What OURS is called in messages'
 complete -c sampledex -n "__fish_seen_subcommand_from info dump convert import-pac" -l from -x -a 'bin prs' -d 'Form read'
 complete -c sampledex -n "__fish_seen_subcommand_from build convert default import-pac" -l to -x -a 'bin prs' -d 'Form written'
 complete -c sampledex -n "__fish_seen_subcommand_from import-pac" -l at -x -d 'Position of the first new entry'

@@ -26,7 +26,7 @@ protected:
                  "user.name Tester", "user.email tester@example.org", "diff.sampledex.binary true",
                  "diff.sampledex.textconv \"" + tool + " dump --format text\"",
                  "merge.sampledex.name \"sample descriptors\"",
-                 "merge.sampledex.driver \"" + tool + " merge %O %A %B\""})
+                 "merge.sampledex.driver \"" + tool + " merge %O %A %B --name %P\""})
             ASSERT_EQ(git("config " + setting), 0) << err();
     }
 
@@ -89,6 +89,9 @@ TEST_F(GitRecipeTest, OneRowChangedTwoWaysIsAReportedConflict)
 {
     EXPECT_NE(mergeBranches("a.pac=1,2", "a.pac=1,6", "a.pac=1,5"), 0);
     EXPECT_NE(err().find("sampledex: conflict: entry 0 \"a.pac\" row 1 (base row 1): ours sampleID=5"),
+              std::string::npos)
+        << err();
+    EXPECT_NE(err().find("sampledex: sound.prs: merged with 1 conflict, ours kept there\n"),
               std::string::npos)
         << err();
     EXPECT_EQ(merged(), "a.pac=1,5");
