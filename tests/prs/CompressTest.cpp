@@ -246,6 +246,93 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowEdgeCase{"Of256", pairUniquePattern(256)}),
     [](const testing::TestParamInfo<WindowEdgeCase> &info) { return std::string(info.param.name); });
 
+// Inputs of about 9 KB where the only long agreement is exactly 8192 back, one
+// for each way the search reaches that far: a walk down a tree that holds a
+// nearer position of the same three bytes, the runs of one byte (a shorter
+// earlier run, and an equal one with the same bytes after it, short and
+// long), so that each place that passes over such a candidate is shown. A
+// copy of 10 or more from there would write the end marker's word and end
+// the stream early.
+struct PlantedCase {
+    const char *name;
+    Bytes early;         // placed at 300
+    Bytes nearer;        // placed at 300 + 4000: a nearer position that agrees less
+    Bytes late;          // placed at 300 + 8192
+    bool ending = false; // the input ends with `late`
+};
+
+void PrintTo(const PlantedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// Random bytes 0x80 and above around what is planted, so that nothing else
+// agrees for more than a few bytes.
+Bytes plantedInput(const PlantedCase &c)
+{
+    std::mt19937 generator(8);
+    Bytes input;
+    const auto fillTo = [&](size_t size) {
+        while (input.size() < size)
+            input.push_back(static_cast<uint8_t>(0x80 + generator() % 128));
+    };
+    const auto plant = [&](size_t at, const Bytes &bytes) {
+        fillTo(at);
+        input.insert(input.end(), bytes.begin(), bytes.end());
+    };
+    plant(300, c.early);
+    plant(300 + 4000, c.nearer);
+    plant(300 + 8192, c.late);
+    if (!c.ending)
+        fillTo(input.size() + 300);
+    return input;
+}
+
+Bytes runThen(size_t run, const Bytes &after)
+{
+    Bytes bytes(run, 0);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+class PlantedAtTheWindow : public testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedAtTheWindow, IsPassedOverFromTenBytes)
+{
+    const Bytes input = plantedInput(GetParam());
+    const Bytes stream = compressAndCheckRoundTrip(input);
+    EXPECT_EQ(stream, reference::compress(input));
+    for (const Token &t : tokensOf(stream))
+        if (t.distance == 8192) {
+            EXPECT_LT(t.length, 10u) << "at " << t.at;
+        }
+}
+
+const Bytes after300 = [] {
+    std::mt19937 generator(9);
+    Bytes bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes.push_back(static_cast<uint8_t>(1 + generator() % 0x7F));
+    return bytes;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, PlantedAtTheWindow,
+    testing::Values(
+        PlantedCase{"TreeWalk", text("QRSTUVWXYZab"), text("QRSxy"), text("QRSTUVWXYZab")},
+        PlantedCase{"TreeWalkToTheEnd", text("QRSTUVWXYZab"), text("QRSxy"), text("QRSTUVWXYZab"), true},
+        PlantedCase{"TreeWalkTo256", after300, Bytes(after300.begin(), after300.begin() + 5), after300},
+        // The later run one longer, so that the look-ahead does not beat it.
+        PlantedCase{"ShorterRun", Bytes(20, 0), {}, Bytes(21, 0)},
+        PlantedCase{"ShorterRunThanALongOne", Bytes(63, 0), {}, Bytes(64, 0)},
+        PlantedCase{"ShortRunWithItsBytesAfter", runThen(40, after300), {}, runThen(40, after300)},
+        PlantedCase{"ShortRunWithItsBytesAfterTwice", runThen(40, after300), runThen(40, after300),
+                    runThen(40, after300)},
+        PlantedCase{"LongRunWithItsBytesAfter", runThen(100, after300), {}, runThen(100, after300)},
+        PlantedCase{"LongRunWithItsBytesAfterTwice", runThen(100, after300), runThen(100, after300),
+                    runThen(100, after300)}),
+    [](const testing::TestParamInfo<PlantedCase> &info) { return std::string(info.param.name); });
+
 // A long stream, whole and cut short, through every entry point: the fast
 // loop runs for most of it, and the file's buffer doubles many times.
 TEST(LongStream, DecodesThroughEveryEntryPoint)
