@@ -1,24 +1,9 @@
-// Any bytes as input: the compressor's stream fits the bound, equals the plain
-// reference search's (on inputs short enough for its exhaustive walk), and
-// every decoder gives the input back.
-#include "DecoderHarness.h"
-#include "FuzzCheck.h"
-#include "ReferenceCompressor.h"
-
-// The reference compares every candidate to the end of its agreement: over a
-// long run that is quadratic, too slow for an instrumented fuzzer.
-constexpr size_t maxReferenceInput = 1024;
+// Any bytes as input, compressed and decoded back (see RoundTrip.h).
+#include "RoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const Bytes input(data, data + size);
-    const Decoded stream = checkedDecodedOf(prs::compress(input), fuzzCheck);
-    FUZZ_REQUIRE(stream.result >= 4 && static_cast<uint32_t>(stream.result) <=
-                                           prs_max_compressed_size(static_cast<uint32_t>(size)));
-    if (size <= maxReferenceInput)
-        FUZZ_REQUIRE(stream.bytes == reference::compress(input));
-    FUZZ_REQUIRE(decodeEverywhere(stream.bytes, fuzzCheck) == (Decoded{static_cast<int32_t>(size), input}));
+    if (size != 0)
+        checkRoundTrip(Bytes(data, data + size));
     return 0;
 }

@@ -7,6 +7,10 @@
 #include "format.h"
 
 #include <cstdint>
+#ifdef PRS_CHECKED
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace prs::compressor {
 
@@ -40,9 +44,19 @@ public:
     }
 
     // A long copy, its length in the word up to 9, else in a byte of its own.
+    // Its word is never 0, the end marker's: the search passes over a copy
+    // of 10 or more from exactly 8192 back, and the builds that tests and
+    // fuzzers run check that it did.
     void longCopy(uint32_t length, uint32_t distance)
     {
         const uint32_t word = (window - distance) << 3 | (length <= longestWordCopy ? length - 2 : 0);
+#ifdef PRS_CHECKED
+        if (word == 0) {
+            std::fprintf(stderr, "prs: a copy of %u bytes from %u back would end the stream\n", length,
+                         distance);
+            std::abort();
+        }
+#endif
         bit(0);
         bit(1);
         out_[length_++] = static_cast<uint8_t>(word);
