@@ -144,7 +144,10 @@ inline uint32_t MatchFinder::farthestRunAgreeing256(uint32_t x, uint32_t run) co
 }
 
 // Inserts the run positions [from, to) as one by one would, at once:
-// only the last one stays in the tree.
+// only the last one stays in the tree. From the run's first position to the
+// last inserted, each has the one before it as its nearest with the same 256
+// bytes, so they follow each other in their list: when the farthest within
+// the window of the last lies among them, it is found without walking there.
 void MatchFinder::insertRun(uint32_t from, uint32_t to)
 {
     const uint32_t last = to - 1;
@@ -152,9 +155,18 @@ void MatchFinder::insertRun(uint32_t from, uint32_t to)
     t_.lastPair[pair] = latestEntry(last);
     t_.root[tripleHash(from, pair)] = latestEntry(last);
     takePlace(last, from - 1);
-    for (uint32_t x = from; x < to; ++x)
-        t_.nextSame[(x - 1) % ring] = x;
-    t_.farthestSame[last % ring] = farthestSameFrom(t_.farthestSame[(from - 1) % ring], last);
+    for (uint32_t x = from - 1; x < last;) {
+        // up to the ring's end, in one stretch the compiler can fill at once
+        const uint32_t slot = x % ring;
+        const uint32_t count = std::min(last - x, ring - slot);
+        for (uint32_t i = 0; i < count; ++i)
+            t_.nextSame[slot + i] = x + 1 + i;
+        x += count;
+    }
+    const uint32_t nearestFarthest = last - (window - 1);
+    t_.farthestSame[last % ring] = last >= window - 1 && nearestFarthest >= runStart_
+                                       ? nearestFarthest
+                                       : farthestSameFrom(t_.farthestSame[(from - 1) % ring], last);
 }
 
 } // namespace prs::compressor
