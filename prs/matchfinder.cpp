@@ -251,6 +251,14 @@ uint32_t writeMatch(StreamWriter &out, const uint8_t *src, uint32_t p, Match mat
     return length;
 }
 
+// A match that no copy can take: none, or 2 bytes beyond a short copy's
+// reach. Its position is a literal whatever the look-ahead finds, and the
+// search after it is the look-ahead's.
+bool unwritable(Match match)
+{
+    return match.length == 0 || (match.length == 2 && match.distance > farthestShortCopy);
+}
+
 // A short copy near by is kept over a longer match at p + 1 that is only
 // reachable as a long copy, unless that one is longer by 3 or more.
 bool keepShortOverFarther(Match here, Match next)
@@ -275,7 +283,7 @@ uint32_t encode(uint8_t *stream, const uint8_t *src, uint32_t length, SearchTabl
     uint32_t p = 2;
     Match here = finder.search(p);
     while (p < last) {
-        if (here.length == 0) {
+        if (unwritable(here)) {
             out.literal(src[p++]);
             here = p < last ? finder.search(p) : Match{};
             continue;

@@ -314,9 +314,20 @@ private:
 
     // The match with the position exactly 8192 back, passed over from 10
     // bytes on.
+    // Where 16 bytes are left, two words decide it without a loop over bytes:
+    // data repeated from that far back meets it at every position.
     Match agreementAtWindow(uint32_t x) const
     {
-        const uint32_t n = compare(x, window, 0, std::min(passedOverAtWindow, length_ - x));
+        uint32_t n;
+        if (length_ - x >= 16) {
+            const uint8_t *const older = src_ + x - window;
+            const uint64_t first = load64(src_ + x) ^ load64(older);
+            const uint64_t second = load64(src_ + x + 8) ^ load64(older + 8);
+            n = first != 0 ? static_cast<uint32_t>(std::countr_zero(first)) / 8
+                           : 8 + static_cast<uint32_t>(std::countr_zero(second | uint64_t{1} << 63)) / 8;
+        } else {
+            n = compare(x, window, 0, std::min(passedOverAtWindow, length_ - x));
+        }
         return n >= 3 && n < passedOverAtWindow ? Match{n, window} : Match{};
     }
 
