@@ -34,9 +34,10 @@ void MatchFinder::insertAll(uint32_t from, uint32_t to)
         } else if (const uint32_t runEnd = longRunFrom(x, to, pair); runEnd > x) {
             insertRun(x, runEnd);
             x = runEnd;
+        } else if (const uint32_t period = repeatedPeriod(x, pair); period != 0) {
+            x = replaceRepeats(x, to, pair, period);
         } else {
-            if (!replaceRepeated(x, pair))
-                insertInTree(x, pair);
+            insertInTree(x, pair);
             ++x;
         }
     }
@@ -58,21 +59,37 @@ inline Match MatchFinder::searchTree(uint32_t x, uint32_t pair, uint32_t run)
 // Inside a repeat, the first position that x's tree walk meets may be the
 // one a period back, agreeing with it for 256 bytes or more (as the last
 // agreement measured at that distance shows): then x takes its place, and
-// the walk is spared. Returns whether it did.
-inline bool MatchFinder::replaceRepeated(uint32_t x, uint32_t pair)
+// the walk is spared. Returns that period, or 0 when x is not so placed.
+inline uint32_t MatchFinder::repeatedPeriod(uint32_t x, uint32_t pair) const
 {
     if (length_ - x < longestCopy)
-        return false;
-    uint32_t &root = t_.root[tripleHash(x, pair)];
-    const uint32_t period = distanceTo(x, root);
+        return 0;
+    const uint32_t period = distanceTo(x, t_.root[tripleHash(x, pair)]);
     const uint32_t end = t_.agreementEnd[period % window];
-    if (period >= window || x >= end || end - x < longestCopy)
-        return false;
-    root = latestEntry(x);
-    t_.lastPair[pair] = latestEntry(x);
-    takePlace(x, x - period);
-    joinSame(x, period);
-    return true;
+    return period >= window || x >= end || end - x < longestCopy ? 0 : period;
+}
+
+// Lets x, `period` back from its tree's latest, take that one's place, and
+// each position after it before `to` that is placed the same way, as one by
+// one would; returns the first position after them. Within the agreement
+// measured at that distance only the tree's latest needs checking, and a
+// pair of one byte value leaves the rest to the runs.
+inline uint32_t MatchFinder::replaceRepeats(uint32_t x, uint32_t to, uint32_t pair, uint32_t period)
+{
+    const uint32_t end = t_.agreementEnd[period % window];
+    const uint32_t stop = std::min({to, end - (longestCopy - 1), length_ - (longestCopy - 1)});
+    for (uint32_t hash = tripleHash(x, pair);;) {
+        t_.root[hash] = latestEntry(x);
+        t_.lastPair[pair] = latestEntry(x);
+        takePlace(x, x - period);
+        joinSame(x, period);
+        if (++x >= stop)
+            return x;
+        pair = pairAt(x);
+        hash = tripleHash(x, pair);
+        if (((pair ^ pair >> 8) & 0xFF) == 0 || t_.root[hash] != latestEntry(x - period))
+            return x;
+    }
 }
 
 // Inserts x, whose byte pair is `pair`, in its tree of three bytes

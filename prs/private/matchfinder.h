@@ -193,7 +193,8 @@ private:
 
     // The trees of three bytes and the lists from 256 on (matchfinder.cpp).
     inline Match searchTree(uint32_t x, uint32_t pair, uint32_t run);
-    inline bool replaceRepeated(uint32_t x, uint32_t pair);
+    inline uint32_t repeatedPeriod(uint32_t x, uint32_t pair) const;
+    inline uint32_t replaceRepeats(uint32_t x, uint32_t to, uint32_t pair, uint32_t period);
     inline void insertInTree(uint32_t x, uint32_t pair);
     inline uint32_t latestWithPair(uint32_t x, uint32_t pair);
     template <bool searching> inline Descent descend(uint32_t x, uint32_t pair);
