@@ -1,7 +1,6 @@
 #include "vcscommands.h"
 
 #include "descriptormerge.h"
-#include "fileio.h"
 #include "mergereport.h"
 
 namespace {
@@ -30,9 +29,12 @@ bool writeReport(std::optional<Output> &report, const std::vector<descriptormerg
 
 ExitCode runMerge(const MergeOptions &options)
 {
-    // Another command editing OURS waits from our read to our replace, so
-    // that neither edit is lost.
-    const fileio::EditLock lock(options.ours.c_str());
+    // OURS's output, opened before anything is read, holds its edit lock to
+    // the replace: another command's edit of it ends before our read or
+    // begins after our replace, so neither is lost.
+    std::optional<Output> output = Output::open(options.ours);
+    if (!output)
+        return diffTrouble;
     std::optional<Output> report;
     if (!options.report.empty() && !(report = Output::open(options.report, Output::Content::MaybeText)))
         return diffTrouble;
@@ -42,10 +44,7 @@ ExitCode runMerge(const MergeOptions &options)
         return diffTrouble;
     descriptormerge::Result result = descriptormerge::merge(base, ours, theirs);
     // The report goes first: when it cannot be written, OURS is left as it was.
-    if (!writeReport(report, result.conflicts))
-        return diffTrouble;
-    std::optional<Output> output = Output::open(options.ours);
-    if (!output || !saveDescriptor(result.merged, *output, *oursForm))
+    if (!writeReport(report, result.conflicts) || !saveDescriptor(result.merged, *output, *oursForm))
         return diffTrouble;
     for (const descriptormerge::Conflict &conflict : result.conflicts)
         printError("conflict: " + mergereport::conflictLine(conflict));

@@ -333,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tool, RewritingDuringAnImport,
     testing::Values(Rewrite{"Convert", {"convert", "OUT", "OUT", "--to", "bin"}, false, false},
                     Rewrite{"PrsCompress", {"prs", "compress", "OUT", "OUT"}, false, true},
-                    Rewrite{"PrsDecompress", {"prs", "decompress", "OUT", "OUT"}, true, false}),
+                    Rewrite{"PrsDecompress", {"prs", "decompress", "OUT", "OUT"}, true, false},
+                    Rewrite{"Merge", {"merge", "OUT", "OUT", "OUT"}, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
