@@ -1,11 +1,11 @@
 #include "commandline.h"
-#include "fileio.h"
+#include "endingsignals.h"
 #include "system.h"
 #include "terminal.h"
 
 int main(int argc, char **argv)
 {
-    fileio::removeTemporariesOnSignals();
+    endingsignals::install();
     // The same bytes on every system: no line end becomes CR LF, and no
     // Ctrl-Z byte ends the input.
     for (std::FILE *stream : {stdin, stdout, stderr})

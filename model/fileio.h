@@ -81,12 +81,6 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
 // rename fails.
 FileResult writeFileAtomically(const char *path, std::span<const uint8_t> bytes);
 
-// For a program's main(): a signal that ends the program and that it can
-// catch (an interrupt, a termination, a hang-up) first removes the temporary
-// file of a save in progress, then ends the program as before; a file-size
-// limit makes the write fail instead of ending the program.
-void removeTemporariesOnSignals();
-
 // An advisory lock on the file at `path` (links followed), held while the
 // object lives, for a program that loads a file, changes it and saves it:
 // another such program waits for it, then sees the saved file. Every save

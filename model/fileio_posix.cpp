@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -66,16 +65,6 @@ FileResult writeAll(int descriptor, std::span<const uint8_t> bytes)
         bytes = bytes.subspan(static_cast<size_t>(written));
     }
     return {};
-}
-
-// Runs once: the signal's own action is back in place when it is raised
-// again, and ends the program as it would have without us.
-extern "C" void removeTemporariesAndEnd(int signal)
-{
-    for (auto &temporary : platform::temporaryPaths)
-        if (const char *path = temporary.load())
-            unlink(path);
-    std::raise(signal);
 }
 
 // The mask of the mode new files get. The system tells it where it can
@@ -305,18 +294,6 @@ void flushFolder(const std::filesystem::path &folder)
 }
 
 } // namespace platform
-
-void removeTemporariesOnSignals()
-{
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action {};
-        action.sa_handler = removeTemporariesAndEnd;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
-    std::signal(SIGXFSZ, SIG_IGN);
-}
 
 namespace {
 

@@ -280,11 +280,6 @@ void flushFolder(const std::filesystem::path &) {}
 
 } // namespace platform
 
-// Windows ends a program from the console without a signal the program could
-// clean up after; what a save leaves then goes with the next save into the
-// folder, as after any end that cannot be caught.
-void removeTemporariesOnSignals() {}
-
 namespace {
 
 // Windows refuses to rename a file over one that is open, so the lock cannot

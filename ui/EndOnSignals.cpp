@@ -1,5 +1,7 @@
 #include "EndOnSignals.h"
 
+#include "endingsignals.h"
+
 #include <QCoreApplication>
 
 #ifdef Q_OS_UNIX
@@ -39,24 +41,21 @@ void endBySignalCaught()
 void endCleanlyOnSignals()
 {
     if (pipe(wakeUp) != 0)
-        return;
+        return endingsignals::install(); // they end the editor at once
     for (const int end : wakeUp)
         fcntl(end, F_SETFD, FD_CLOEXEC);
     fcntl(wakeUp[1], F_SETFL, O_NONBLOCK);
     std::atexit(endBySignalCaught);
     auto *notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::exit(128 + caught); });
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action {};
-        action.sa_handler = noteSignal;
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(number, &action, nullptr);
-    }
+    endingsignals::install(noteSignal);
 }
 
 #else
 
-void endCleanlyOnSignals() {}
+void endCleanlyOnSignals()
+{
+    endingsignals::install();
+}
 
 #endif

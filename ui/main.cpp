@@ -3,7 +3,6 @@
 #include "OpenFromOutside.h"
 #include "ProgramName.h"
 #include "SampledexDialog.h"
-#include "fileio.h"
 
 #include <QApplication>
 
@@ -37,7 +36,6 @@ int main(int argc, char *argv[])
         print(*text);
         return 0;
     }
-    fileio::removeTemporariesOnSignals();
     QApplication application(argc, argv);
     endCleanlyOnSignals();
     nameApplication();
@@ -45,6 +43,5 @@ int main(int argc, char *argv[])
     SampledexDialog window;
     window.show();
     openAtStart([&window](const QString &path) { window.openFile(path); }, application.arguments().mid(1));
-    application.exec();
-    return 0;
+    return application.exec();
 }

@@ -91,7 +91,7 @@ extern std::atomic<const char *> temporaryPaths[temporarySlots];
 
 // A new file that only its owner can read, made beside its target and
 // removed again unless it replaces it, also when a signal the program catches
-// ends it first (see fileio::removeTemporariesOnSignals).
+// ends it first (see endingsignals.h).
 class Temporary {
 public:
     Temporary() = default;

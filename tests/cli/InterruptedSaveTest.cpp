@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -207,6 +208,36 @@ TEST_F(InterruptedSave, TwoImportsAtOnceBothLand)
         EXPECT_EQ(model.getPacCount(), 2) << "round " << round;
     }
 }
+
+class IgnoredSignal : public InterruptedSave, public ::testing::WithParamInterface<int> {};
+
+// A signal ignored when the tool starts (under nohup, or in a background job)
+// stays ignored: sent while an import waits for the descriptor's lock, it
+// neither ends the import nor keeps it from landing.
+TEST_P(IgnoredSignal, StaysIgnored)
+{
+    writeBytes(dir.file("a.pac"), oneItemArchive());
+    sampledex empty;
+    writeDescriptor(out, empty);
+    const int held = open(out.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const int ignored = GetParam();
+    const pid_t tool =
+        startTool({"import-pac", out, dir.file("a.pac")}, err, [ignored] { std::signal(ignored, SIG_IGN); });
+    const bool waits = becomesTrue([tool] { return waitsForAFileLock("/proc/" + std::to_string(tool)); });
+    kill(tool, ignored);
+    close(held);
+    ASSERT_TRUE(waits) << "the import never waited for the lock";
+    const int status = statusOf(tool);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << textOf(err);
+    sampledex model;
+    ASSERT_NE(model.loadSampledex(out.c_str(), false), 0u);
+    EXPECT_EQ(model.getPacCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, IgnoredSignal, testing::Values(SIGHUP, SIGINT, SIGTERM),
+                         [](const auto &info) { return std::string(strsignal(info.param)); });
 
 // A command that replaces a descriptor, "OUT" standing for it, the inputs
 // named "@/other.*" holding a descriptor of its own.

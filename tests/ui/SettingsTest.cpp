@@ -24,6 +24,24 @@ std::pair<int, QString> reg(const QStringList &arguments)
     process.waitForFinished();
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
+#else
+// The signals a line of /proc/PID/status ("SigCgt", "SigIgn") lists, one bit
+// each; 0 when the file or the line is missing.
+quint64 signalsIn(const QString &statusFile, const QString &line)
+{
+    QFile file(statusFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QString &text : QString::fromLatin1(file.readAll()).split('\n'))
+        if (text.startsWith(line + ":"))
+            return text.mid(line.size() + 1).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+quint64 signalBit(int signal)
+{
+    return quint64{1} << (signal - 1);
+}
 #endif
 
 } // namespace
@@ -79,6 +97,29 @@ private slots:
         QVERIFY(editor.waitForFinished(20000));
         QCOMPARE(editor.exitStatus(), QProcess::CrashExit); // ended by the signal
         QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A signal ignored when the editor starts (under nohup, or in a
+    // background job) stays ignored; the ones it was given it catches.
+    void aSignalIgnoredAtStartStaysIgnored()
+    {
+        QTemporaryDir temporary;
+        QTemporaryDir runtime;
+        QProcess editor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary.path());
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        editor.setProcessEnvironment(environment);
+        editor.setChildProcessModifier([] { std::signal(SIGHUP, SIG_IGN); });
+        editor.start(SAMPLEDEX_MANAGER, {});
+        QVERIFY(editor.waitForStarted());
+        const QString status = QString("/proc/%1/status").arg(editor.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(signalsIn(status, "SigCgt") & signalBit(SIGTERM), 20000);
+        QVERIFY(signalsIn(status, "SigIgn") & signalBit(SIGHUP));
+        QVERIFY(!(signalsIn(status, "SigCgt") & signalBit(SIGHUP)));
+        ::kill(pid_t(editor.processId()), SIGTERM);
+        QVERIFY(editor.waitForFinished(20000));
     }
 #else
     // The dialogs' settings are a registry key on Windows. The class runs
