@@ -207,6 +207,16 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
         ->check(position);
 }
 
+void addCheckOptions(CLI::App &command, CheckOptions &options)
+{
+    command.add_option("FILE", options.files, std::string("Descriptor files") + inputHelp)->required();
+    valueOption(
+        command.add_option("--pac-dir", options.pacDir, "Folder of the PAC archives to check against"),
+        "DIR");
+    valueOption(command.add_option("--format", options.format, "text (the default) or json"), "text|json")
+        ->check(oneOf({"text", "json"}));
+}
+
 void addDefaultOptions(CLI::App &command, DefaultOptions &options)
 {
     command.add_option("OUT", options.out, std::string("Descriptor file to write") + outputHelp)->required();
@@ -217,6 +227,19 @@ void addPrsOptions(CLI::App &command, PrsOptions &options)
 {
     command.add_option("IN", options.in, std::string("File to read") + inputHelp)->required();
     command.add_option("OUT", options.out, std::string("File to write") + outputHelp)->required();
+}
+
+// Its exit status tells whether an error was found.
+Subcommand checkSubcommand(CLI::App &app)
+{
+    Subcommand check =
+        addSubcommand(app, "check", "Find what makes no sense in descriptors",
+                      "sampledex check sound.prs --pac-dir game/sound", runCheck, addCheckOptions);
+    check.app->footer("Example:\n  sampledex check sound.prs --pac-dir game/sound\n\n"
+                      "Exit status: 0 no error found (warnings alone: 0), 1 an error found, 2 a file\n"
+                      "could not be read or the command line is bad.\n"
+                      "-q, -f and -V work here as before the command.");
+    return check;
 }
 
 // The raw codec, one level down: "sampledex prs compress IN OUT".
@@ -248,6 +271,7 @@ std::vector<Subcommand> addSubcommands(CLI::App &app)
         addSubcommand(app, "import-pac", "Add or update entries from PAC archives",
                       "sampledex import-pac sound.bin pacs/river.pac pacs/wind.pac --at 0", runImportPac,
                       addImportPacOptions),
+        checkSubcommand(app),
         addSubcommand(app, "default", "Write the built-in default descriptor", "sampledex default start.prs",
                       runDefault, addDefaultOptions),
         addSubcommand(app, "diff", "Show how two descriptors differ", "sampledex diff old.prs new.bin",

@@ -57,6 +57,13 @@ struct ImportPacOptions {
     uint32_t at = UINT32_MAX; // past the end: new entries are appended
 };
 
+// Without `pacDir`, the entries' archives are not looked up.
+struct CheckOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> pacDir;
+    std::string format = "text";
+};
+
 struct PrsOptions {
     std::string in;
     std::string out;
@@ -68,5 +75,8 @@ ExitCode runBuild(const BuildOptions &options);
 ExitCode runConvert(const ConvertOptions &options);
 ExitCode runDefault(const DefaultOptions &options);
 ExitCode runImportPac(const ImportPacOptions &options);
+// Exit 0 when no error was found (warnings alone are no error), 1 when one
+// was, 2 when a file could not be read or the findings not written.
+ExitCode runCheck(const CheckOptions &options);
 ExitCode runPrsCompress(const PrsOptions &options);
 ExitCode runPrsDecompress(const PrsOptions &options);

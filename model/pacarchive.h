@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileresult.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -49,5 +51,9 @@ std::vector<uint32_t> itemOffsets(uint64_t size, bool stopAtEmptyItem, ReadLengt
     }
     return offsets;
 }
+
+// The item offsets of the archive file at `path`, walked as itemOffsets
+// walks; "Unable to load PAC file" when it cannot be opened.
+FileResult fileOffsets(const char *path, bool stopAtEmptyItem, std::vector<uint32_t> &offsets);
 
 } // namespace pacarchive

@@ -62,6 +62,11 @@ sampleDescription newEntry(const char *filename, const std::vector<uint32_t> &of
 
 } // namespace
 
+FileResult pacarchive::fileOffsets(const char *path, bool stopAtEmptyItem, std::vector<uint32_t> &offsets)
+{
+    return archiveOffsets(path, stopAtEmptyItem, offsets);
+}
+
 FileResult pacimport::import(sampledex &model, const char *fullFilename, const char *filename, uint32_t index,
                              bool &inserted)
 {

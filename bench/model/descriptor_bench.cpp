@@ -1,8 +1,10 @@
-// Reading and writing a large descriptor image in memory, against memcpy of
-// the same bytes in the same run; and the peak memory of loading a file, an
-// honest one and one crafted to make the model as large as a load allows.
+// Reading, writing and checking a large descriptor image in memory, against
+// memcpy of the same bytes in the same run; and the peak memory of loading a
+// file, an honest one and one crafted to make the model as large as a load
+// allows.
 #include "ImageBytes.h"
 #include "LargeDescriptor.h"
+#include "descriptorcheck.h"
 #include "descriptordiff.h"
 #include "descriptorfile.h"
 #include "descriptorimage.h"
@@ -126,6 +128,30 @@ void BM_MergeOneChangeEach(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeImage().size()));
 }
 
+// The whole check of the large descriptor, which has nothing to find, and of
+// one whose every sample shares its identifier with another and has its loop
+// points wrong, where every row gives findings.
+void BM_Check(benchmark::State &state)
+{
+    const sampledex model = largeDescriptor();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(descriptorcheck::check(model));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeImage().size()));
+}
+
+void BM_CheckEveryRowWrong(benchmark::State &state)
+{
+    sampledex model = largeDescriptor();
+    for (uint32_t entry = 0; entry < uint32_t(model.getPacCount()); ++entry)
+        for (uint32_t row = 0; row < uint32_t(model.getSampleDetailCount(entry)); ++row)
+            *model.getSampleDetail(entry, row) = {row / 2 + 1, 0, 0, 0, 0, 9, 0};
+    size_t findings = 0;
+    for (auto _ : state)
+        findings = descriptorcheck::check(model).size();
+    state.counters["findings"] = double(findings);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeImage().size()));
+}
+
 // A file of `bytes` on disk while the program runs.
 class TemporaryFile {
 public:
@@ -200,5 +226,7 @@ BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiffOneChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeOneChangeEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckEveryRowWrong)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,7 @@ _sampledex()
     local cur prev words cword
     _init_completion || return
 
-    local commands="info dump build convert default import-pac diff merge prs"
+    local commands="info dump build convert check default import-pac diff merge prs"
     local global="-q --quiet -f --force -h --help -V --version"
 
     # The command is the first word that is not an option; "prs" takes one more.
@@ -24,7 +24,7 @@ _sampledex()
 
     case $prev in
         --format)
-            if [[ $command == diff ]]; then
+            if [[ $command == diff || $command == check ]]; then
                 COMPREPLY=($(compgen -W "text json" -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "json csv text" -- "$cur"))
@@ -33,6 +33,10 @@ _sampledex()
             ;;
         --report)
             _filedir
+            return
+            ;;
+        --pac-dir)
+            _filedir -d
             return
             ;;
         --from | --to)
@@ -54,6 +58,7 @@ _sampledex()
         dump) options="--prs --plain --from --format" ;;
         build | default) options="--prs --plain --to" ;;
         convert) options="--from --to --prs --plain" ;;
+        check) options="--pac-dir --format" ;;
         import-pac) options="--prs --plain --from --to --at" ;;
         diff) options="--format" ;;
         merge) options="--report --name" ;;

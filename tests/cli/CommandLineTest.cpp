@@ -24,8 +24,8 @@ const Invocation invocations[] = {
     {"NoSubcommand",
      {},
      2,
-     "sampledex: missing command: give one of info, dump, build, convert, import-pac, default, diff, merge, "
-     "prs\n"
+     "sampledex: missing command: give one of info, dump, build, convert, import-pac, check, default, diff, "
+     "merge, prs\n"
      "Try 'sampledex --help' for more information.\n"},
     {"UnknownSubcommand",
      {"edit", "@/good.bin"},
