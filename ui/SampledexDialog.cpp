@@ -160,6 +160,9 @@ void SampledexDialog::buildList()
     listBoxFiles_->setObjectName("listBoxFiles");
     listBoxFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
     listBoxFiles_->setFixedWidth(160 - 2 * 3);
+    // Every item is one line of text: the list lays out tens of thousands of
+    // them without measuring each.
+    listBoxFiles_->setUniformItemSizes(true);
     // The move menu opens on the right button's release, for the selected entry.
     listBoxFiles_->setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -307,11 +310,9 @@ void SampledexDialog::addClipboardCommands()
     };
     addMenuCommands(
         editToolStripMenuItem_,
-        {{"cutToolStripMenuItem", "Cu&t", QKeySequence::Cut, grid,
-          [=, this] { history_->record("Cut", cut); }},
+        {{"cutToolStripMenuItem", "Cu&t", QKeySequence::Cut, grid, recordedOnRows("Cut", cut)},
          {"copyToolStripMenuItem", "&Copy", QKeySequence::Copy, grid, [grid] { copyRows(*grid); }},
-         {"pasteToolStripMenuItem", "&Paste", QKeySequence::Paste, grid,
-          [=, this] { history_->record("Paste", paste); }},
+         {"pasteToolStripMenuItem", "&Paste", QKeySequence::Paste, grid, recordedOnRows("Paste", paste)},
          {"findToolStripMenuItem", "&Find...", QKeySequence::Find, nullptr, [finder] { finder->ask(); }},
          {"findNextToolStripMenuItem", "Find &Next", QKeySequence::FindNext, nullptr,
           [finder] { finder->findNext(); }}});
@@ -321,6 +322,15 @@ void SampledexDialog::addClipboardCommands()
 std::function<void()> SampledexDialog::recorded(const char *step, void (SampledexDialog::*handler)())
 {
     return [this, step, handler] { history_->record(step, [this, handler] { (this->*handler)(); }); };
+}
+
+// The same for a command on the shown entry's rows, whose step keeps only the
+// rows it changed.
+std::function<void()> SampledexDialog::recordedOnRows(const char *step, const std::function<void()> &handler)
+{
+    return [this, step, handler] {
+        history_->record(step, handler, ChangeScope::rowsOf(uint32_t(selectedIndex())));
+    };
 }
 
 void SampledexDialog::connectHandlers()
@@ -345,22 +355,25 @@ void SampledexDialog::connectHandlers()
     onTrigger(moveUpToolStripMenuItem_, recorded("Move up", &SampledexDialog::moveUpToolStripMenuItem_Click));
     onTrigger(moveDownToolStripMenuItem_,
               recorded("Move down", &SampledexDialog::moveDownToolStripMenuItem_Click));
-    onTrigger(toolStripMenuItemAdd_, recorded("Add Sample", &SampledexDialog::toolStripMenuItemAdd_Click));
+    onTrigger(toolStripMenuItemAdd_,
+              recordedOnRows("Add Sample", plain(&SampledexDialog::toolStripMenuItemAdd_Click)));
     onTrigger(toolStripMenuItemRemove_,
-              recorded("Remove Sample", &SampledexDialog::toolStripMenuItemRemove_Click));
+              recordedOnRows("Remove Sample", plain(&SampledexDialog::toolStripMenuItemRemove_Click)));
     onTrigger(toolStripMenuItemSetID_,
-              recorded("Set to next ID", &SampledexDialog::toolStripMenuItemSetID_Click));
+              recordedOnRows("Set to next ID", plain(&SampledexDialog::toolStripMenuItemSetID_Click)));
 
     connect(toolStripTextBoxDescription_, &QLineEdit::textChanged, this, [this](const QString &text) {
         history_->record(
             "Edit Description", [this, &text] { toolStripTextBoxDescription_TextChanged(text); },
-            UndoHistory::descriptionTyping);
+            UndoHistory::descriptionTyping, ChangeScope::descriptionOnly());
     });
     connect(listBoxFiles_, &QListWidget::itemSelectionChanged, this,
             &SampledexDialog::listBox1_SelectedIndexChanged);
     connect(dataGridViewDetails_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         const QString step = "Edit " + dataGridViewDetails_->horizontalHeaderItem(item->column())->text();
-        history_->record(step, [this, item] { dataGridViewDetails_CellValueChanged(item); });
+        history_->record(
+            step, [this, item] { dataGridViewDetails_CellValueChanged(item); },
+            ChangeScope::rowsOf(uint32_t(selectedIndex()), uint32_t(item->row()), 1));
     });
     // The grid's model reports rows also while the grid's own signals are
     // blocked during a fill, so the count follows every fill.
@@ -740,8 +753,11 @@ void SampledexDialog::displayFiles()
 {
     emptyViews();
     setDescriptionBox(QString::fromLocal8Bit(descriptor_->getDescription()));
+    QStringList names; // put in at once: one signal for the list, not one an item
+    names.reserve(qsizetype(descriptor_->entries().size()));
     for (const sampleDescription &entry : descriptor_->entries())
-        listBoxFiles_->addItem(shownName(entry));
+        names << shownName(entry);
+    listBoxFiles_->addItems(names);
     if (listBoxFiles_->count() > 0) {
         selectIndex(0);
         listBoxFiles_->setFocus();
@@ -771,12 +787,14 @@ ViewState SampledexDialog::viewState() const
 // After Undo or Redo: the views show the descriptor again as they did when the
 // step was taken, and the keyboard stays where it was (the window's own focus
 // child, which it keeps also while another window is active).
-void SampledexDialog::showState(const ViewState &state)
+void SampledexDialog::showState(const ViewState &state, const ShownChange &change)
 {
     const QPointer<QWidget> focused = focusWidget();
-    displayFiles();
-    if (state.entry >= 0)
-        selectIndex(state.entry);
+    setDescriptionBox(QString::fromLocal8Bit(descriptor_->getDescription()));
+    if (change.entry >= 0)
+        showChangedRows(change, state.entry);
+    else
+        showChangedEntries(change, state.entry);
     if (state.row >= 0 && state.row < dataGridViewDetails_->rowCount())
         dataGridViewDetails_->setCurrentCell(state.row, state.column);
     setWindowTitle(state.title);
@@ -784,6 +802,50 @@ void SampledexDialog::showState(const ViewState &state)
         openedFile_->show(state.file);
     if (focused)
         focused->setFocus();
+}
+
+// The list's items of the changed run are made anew without a signal each;
+// the grid is filled again when the entry it shows is among them.
+void SampledexDialog::showChangedEntries(const ShownChange &change, int selected)
+{
+    const bool shownChanged = selectedIndex() >= int(change.first) &&
+                              selectedIndex() < int(change.first + std::max(change.removed, change.added));
+    {
+        const QSignalBlocker blocker(listBoxFiles_);
+        for (uint32_t i = 0; i < change.removed; ++i)
+            delete listBoxFiles_->takeItem(int(change.first));
+        QStringList names;
+        for (uint32_t i = 0; i < change.added; ++i)
+            names << shownName(descriptor_->entries()[change.first + i]);
+        listBoxFiles_->insertItems(int(change.first), names);
+        listBoxFiles_->clearSelection();
+    }
+    if (listBoxFiles_->count() == 0) {
+        dataGridViewDetails_->showSamples({});
+        showSampleCount();
+    } else if (selected >= 0) {
+        const QSignalBlocker blocker(listBoxFiles_);
+        selectIndex(selected);
+    }
+    if (shownChanged || selected >= 0)
+        listBox1_SelectedIndexChanged();
+}
+
+// Rows of the entry shown are written again where they are when as many came
+// as went; otherwise that entry's grid is filled again.
+void SampledexDialog::showChangedRows(const ShownChange &change, int selected)
+{
+    if (selected != selectedIndex() || change.entry != selected) {
+        selectIndex(selected);
+        return;
+    }
+    if (change.removed != change.added) {
+        listBox1_SelectedIndexChanged();
+        return;
+    }
+    for (uint32_t i = 0; i < change.added; ++i)
+        dataGridViewDetails_->setRow(int(change.first + i),
+                                     *descriptor_->getSampleDetail(uint32_t(change.entry), change.first + i));
 }
 
 // ---- Helpers ----

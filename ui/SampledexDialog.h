@@ -58,6 +58,7 @@ private:
     void addShortcuts();
     void addClipboardCommands();
     void connectHandlers();
+    std::function<void()> recordedOnRows(const char *step, const std::function<void()> &handler);
     std::function<void()> recorded(const char *step, void (SampledexDialog::*handler)());
 
     // File menu.
@@ -97,7 +98,9 @@ private:
     void displayFiles();
     void displayDetails(int index);
     ViewState viewState() const override;
-    void showState(const ViewState &state) override;
+    void showState(const ViewState &state, const ShownChange &change) override;
+    void showChangedEntries(const ShownChange &change, int selected);
+    void showChangedRows(const ShownChange &change, int selected);
 
     // Helpers shared by the handlers.
     int selectedIndex() const;

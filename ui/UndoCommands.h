@@ -7,6 +7,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,23 +23,52 @@ struct ViewState {
     ShownFile file;
 };
 
+// What a recorded command may change besides the description: any entries,
+// only rows of one entry (from `firstRow`, `rowCount` of them, rows coming or
+// going there), or no entry at all. A step copies only its scope before the
+// command runs, and keeps only what differs after it.
+struct ChangeScope {
+    enum Kind { anyEntries, rowsOfOneEntry, noEntries };
+    Kind kind = anyEntries;
+    uint32_t entry = 0;
+    uint32_t firstRow = 0;
+    uint32_t rowCount = UINT32_MAX; // to the end of the entry
+
+    static ChangeScope rowsOf(uint32_t entry, uint32_t firstRow = 0, uint32_t rowCount = UINT32_MAX)
+    {
+        return {rowsOfOneEntry, entry, firstRow, rowCount};
+    }
+    static ChangeScope descriptionOnly() { return {noEntries}; }
+};
+
+// What Undo or Redo changed, for the window to show: `removed` entries (or
+// rows of `entry`) at `first` gave way to `added` ones. `entry` is -1 for a
+// change of entries.
+struct ShownChange {
+    int entry = -1;
+    uint32_t first = 0;
+    uint32_t removed = 0;
+    uint32_t added = 0;
+};
+
 // The window an undo history works for: it owns the descriptor, tells what it
 // shows and shows a descriptor again after Undo or Redo has changed it.
 class UndoTarget {
 public:
     virtual sampledex &model() = 0;
     virtual ViewState viewState() const = 0;
-    virtual void showState(const ViewState &state) = 0;
+    virtual void showState(const ViewState &state, const ShownChange &change) = 0;
 
 protected:
     ~UndoTarget() = default;
 };
 
 // The window's undo steps. Each user command runs as it always has; what it
-// changed is found afterwards by comparing the descriptor with a copy taken
-// before, and only the entries that differ are kept (all of them after New,
-// Open or Generate Default). Undo and Redo put those entries back through the
-// descriptor's own operations, so the descriptor returns exactly, byte for byte.
+// changed is found afterwards by comparing the descriptor's scope of the
+// command with a copy taken before, and only the run that differs is kept
+// (all entries after New, Open or Generate Default). Undo and Redo put that
+// run back, so the descriptor returns exactly, byte for byte, and the window
+// shows again only what changed.
 class UndoHistory {
 public:
     // Steps with the same merge key that follow each other become one step.
@@ -52,7 +82,12 @@ public:
     // Runs `command`, and when it changed the descriptor, adds a step named
     // `text`. Within another recorded command, or while Undo or Redo restores
     // the descriptor, `command` just runs: its change belongs to that step.
-    void record(const QString &text, const std::function<void()> &command, MergeKey key = noMerge);
+    void record(const QString &text, const std::function<void()> &command, MergeKey key = noMerge,
+                ChangeScope scope = {});
+    void record(const QString &text, const std::function<void()> &command, ChangeScope scope)
+    {
+        record(text, command, noMerge, scope);
+    }
 
     // Runs `restore` as part of Undo or Redo.
     void replay(const std::function<void()> &restore);
@@ -62,7 +97,8 @@ public:
     void markClean();
 
 private:
-    void runAndPush(const QString &text, const std::function<void()> &command, MergeKey key);
+    void runAndPush(const QString &text, const std::function<void()> &command, MergeKey key,
+                    const ChangeScope &scope);
 
     UndoTarget &window_;
     QUndoStack undoStack_;
@@ -70,18 +106,20 @@ private:
     bool cleanWhenRecorded_ = false;
 };
 
-// One recorded change: the run of entries that differ, from `position` on, as
-// it was before and after, and the description when it changed.
+// One recorded change: the run of entries, or of one entry's rows, that
+// differs from `position` on, as it was before and after, and the
+// description.
 class DescriptorChange : public QUndoCommand {
 public:
     struct Side {
         std::string description;
-        std::vector<sampleDescription> entries; // the differing run only
+        std::vector<sampleDescription> entries; // the differing run of entries
+        std::vector<sampleDetails> rows;        // or of the rows of `entry`
         ViewState view;
     };
 
-    DescriptorChange(UndoHistory &history, const QString &text, UndoHistory::MergeKey key, uint32_t position,
-                     Side before, Side after);
+    DescriptorChange(UndoHistory &history, const QString &text, UndoHistory::MergeKey key, int entry,
+                     uint32_t position, Side before, Side after);
 
     void undo() override;
     void redo() override;
@@ -90,9 +128,11 @@ public:
 
 private:
     void restore(const Side &from, const Side &to);
+    void restoreRows(sampledex &model, const Side &from, const Side &to) const;
 
     UndoHistory &history_;
     UndoHistory::MergeKey mergeKey_;
+    int entry_; // -1 when the step holds entries
     uint32_t position_;
     Side before_;
     Side after_;

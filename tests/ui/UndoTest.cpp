@@ -186,6 +186,24 @@ private slots:
         QVERIFY(f.modelBytes() == bytesAfter);
     }
 
+    // A step of one row is undone where it is: the list's items and the
+    // grid's other rows stay the ones they were.
+    void undoOfARowChangeTouchesNothingElse()
+    {
+        UndoFixture f;
+        const int untouched = Qt::UserRole + 10;
+        for (int entry = 0; entry < f.list()->count(); ++entry)
+            f.list()->item(entry)->setData(untouched, true);
+        f.grid()->item(2, 1)->setData(untouched, true);
+        const QString before = f.grid()->item(0, 1)->text();
+        f.type(0, 1, "9");
+        f.undo()->trigger();
+        QCOMPARE(f.grid()->item(0, 1)->text(), before);
+        for (int entry = 0; entry < f.list()->count(); ++entry)
+            QVERIFY2(f.list()->item(entry)->data(untouched).toBool(), "the list was not filled again");
+        QVERIFY2(f.grid()->item(2, 1)->data(untouched).toBool(), "the grid was not filled again");
+    }
+
     void descriptionTypingIsOneStepUntilSomethingElseHappens()
     {
         UndoFixture f;
