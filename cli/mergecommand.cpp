@@ -3,7 +3,23 @@
 #include "descriptormerge.h"
 #include "mergereport.h"
 
+#include <filesystem>
+
 namespace {
+
+// git hands the driver an empty file as BASE when the two sides added the
+// file each on its own: nothing in common, so the merge starts from a
+// descriptor without description or entries.
+bool loadBase(sampledex &base, const std::string &path)
+{
+    std::error_code error;
+    if (path != "-" && std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) == 0) {
+        base.setDescription("");
+        return true;
+    }
+    return loadDescriptor(base, path, std::nullopt).has_value();
+}
 
 bool loadAll(const MergeOptions &options, sampledex &base, sampledex &ours, sampledex &theirs,
              std::optional<Form> &oursForm)
@@ -12,8 +28,7 @@ bool loadAll(const MergeOptions &options, sampledex &base, sampledex &ours, samp
         printError("only one of BASE and THEIRS can be standard input");
         return false;
     }
-    return loadDescriptor(base, options.base, std::nullopt) &&
-           (oursForm = loadDescriptor(ours, options.ours, std::nullopt)) &&
+    return loadBase(base, options.base) && (oursForm = loadDescriptor(ours, options.ours, std::nullopt)) &&
            loadDescriptor(theirs, options.theirs, std::nullopt);
 }
 

@@ -99,6 +99,19 @@ TEST_F(GitRecipeTest, OneRowChangedTwoWaysIsAReportedConflict)
     EXPECT_EQ(out(), "sound.prs\n");
 }
 
+// Added on both branches, the file has no common ancestor: git hands the
+// driver an empty BASE, and the two merge from nothing.
+TEST_F(GitRecipeTest, AFileAddedOnBothBranchesMergesFromNothing)
+{
+    commit("notes.bin", "", "base");
+    EXPECT_EQ(git("checkout -q -b other"), 0) << err();
+    commit("sound.prs", "a.pac=1,2 theirs.pac=", "theirs");
+    EXPECT_EQ(git("checkout -q main"), 0) << err();
+    commit("sound.prs", "a.pac=1,2,3", "ours");
+    EXPECT_EQ(git("merge -q --no-edit other"), 0) << err();
+    EXPECT_EQ(merged(), "a.pac=1,2,3 theirs.pac=");
+}
+
 TEST_F(GitRecipeTest, DiffAndLogShowTheTextForm)
 {
     commit("sound.bin", "a.pac=1,2", "first");
