@@ -22,12 +22,18 @@ void typeCharacters(QWidget *box, const QString &text)
 } // namespace
 
 // Text for the descriptor's fixed fields is cut where it fits, at a
-// character, and the boxes show what will be stored. The code page in use
-// here is UTF-8.
+// character, and the boxes show what will be stored, in UTF-8 here.
 class FieldFitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Windows' single-byte code pages hold none of these characters.
+    void init()
+    {
+        if (QString::fromUtf8("あ").toLocal8Bit() != "\xe3\x81\x82")
+            QSKIP("the system's 8-bit code page is not UTF-8");
+    }
+
     void cutsFallBetweenCharacters_data()
     {
         QTest::addColumn<QString>("text");
