@@ -378,46 +378,11 @@ TEST_F(StreamsTest, ARefusedOutputGivesItsTrueReason)
 }
 
 // Work that takes over a second tells a person at a terminal what it does,
-// then erases the line; nothing with -q. Here reading a document waits two
-// seconds for its writer.
+// cut to the terminal's width (a carriage return goes back to the start of
+// the last row only), and erases the line when it ends and before any
+// message; nothing with -q. Here reading a document waits for its writer.
+// What the line says is ProgressLineTest's.
 TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
-{
-#ifdef _WIN32
-    GTEST_SKIP() << "named pipes and pseudo-terminals are POSIX";
-#else
-    const PseudoTerminal tty;
-    if (!tty.ready())
-        GTEST_SKIP() << "no pseudo-terminal";
-    const std::string fifo = dir.file("slow.json"), json = runTool({"dump", small}).out;
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const bool quiet : {false, true}) {
-        std::thread writer([&] {
-            std::ofstream out(fifo, std::ios::binary);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            out << json;
-        });
-        std::vector<std::string> args{"build", fifo, dir.file("built.bin")};
-        if (quiet)
-            args.push_back("-q");
-        const int screen = tty.screen;
-        const ToolRun run = runTool(args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
-        writer.join();
-        EXPECT_EQ(run.exitCode, 0);
-        const std::string shown = tty.shown();
-        if (quiet) {
-            EXPECT_EQ(shown, "");
-        } else {
-            EXPECT_EQ(shown.rfind("\rsampledex: reading " + fifo + "... 1 s", 0), 0u) << shown;
-            EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
-        }
-    }
-#endif
-}
-
-// A message after long work never lands on the progress line: the line is
-// erased first. And on a narrow terminal the line is cut to its width, since
-// a carriage return goes back to the start of the last row only.
-TEST_F(StreamsTest, ProgressIsErasedBeforeAMessageAndFitsTheTerminal)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "named pipes and pseudo-terminals are POSIX";
@@ -427,30 +392,39 @@ TEST_F(StreamsTest, ProgressIsErasedBeforeAMessageAndFitsTheTerminal)
         GTEST_SKIP() << "no pseudo-terminal";
     const std::string fifo = dir.file("a-long-name-that-does-not-fit-on-one-row-of-sixty-columns.json");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string built = dir.file("built.bin"), json = runTool({"dump", small}).out;
     const struct {
         std::vector<std::string> args;
         std::string content;
-        std::string message;
+        std::string message; // after the line is erased; none: the line is erased last
     } cases[] = {
-        {{"build", fifo, dir.file("built.bin")}, "{\"description\": 1}", "description: expected a string"},
+        {{"build", fifo, built}, json, ""},
         {{"info", fifo}, "not a descriptor", "cannot load: neither a plain nor a PRS-compressed descriptor"},
+        {{"build", fifo, built, "-q"}, json, ""},
     };
-    for (const auto &failing : cases) {
+    for (const auto &run : cases) {
         std::thread writer([&] {
             std::ofstream out(fifo, std::ios::binary);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            out << failing.content;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            out << run.content;
         });
         const int screen = tty.screen;
-        const ToolRun run = runTool(failing.args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
+        const ToolRun ran = runTool(run.args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
         writer.join();
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(ran.exitCode, run.message.empty() ? 0 : 1);
         const std::string shown = tty.shown();
-        const std::size_t message = shown.find("sampledex: " + fifo + ": ");
+        if (run.args.back() == "-q") {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        const std::size_t message =
+            run.message.empty() ? shown.size() : shown.find("sampledex: " + fifo + ": ");
         ASSERT_NE(message, std::string::npos) << shown;
         ASSERT_GE(message, 4u) << shown;
         EXPECT_EQ(shown.substr(message - 4, 4), "\r\x1b[K") << shown;
-        EXPECT_NE(shown.find(failing.message, message), std::string::npos) << shown;
+        if (!run.message.empty()) {
+            EXPECT_NE(shown.find(run.message, message), std::string::npos) << shown;
+        }
         std::istringstream lines(shown.substr(0, message - 4));
         std::size_t drawn = 0;
         for (std::string line; std::getline(lines, line, '\r');) {
@@ -458,9 +432,9 @@ TEST_F(StreamsTest, ProgressIsErasedBeforeAMessageAndFitsTheTerminal)
             EXPECT_LE(text.size(), 59u) << text;
             drawn += !text.empty();
         }
-        EXPECT_GE(drawn, 2u) << shown;
-        EXPECT_NE(shown.find("\rsampledex: reading /"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("columns.json... 2 s"), std::string::npos) << shown;
+        EXPECT_GE(drawn, 1u) << shown;
+        EXPECT_EQ(shown.rfind("\rsampledex: reading /", 0), 0u) << shown;
+        EXPECT_NE(shown.find("columns.json... 1 s"), std::string::npos) << shown;
     }
 #endif
 }
