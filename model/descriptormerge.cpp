@@ -198,9 +198,12 @@ private:
     // THEIRS's additions and moves, in THEIRS's order, each after the entry
     // that comes before it there and after what OURS put at that place. An
     // entry OURS moved marks no place: what THEIRS put after it follows the
-    // entry before it instead.
+    // entry before it instead. An entry both moved, each after another
+    // entry neither moved, is moved two ways and stays where OURS put it.
     void placeTheirs()
     {
+        const std::vector<std::optional<std::size_t>> oursPlace = placesIn(ours_),
+                                                      theirsPlace = placesIn(theirs_);
         std::optional<std::size_t> anchor;
         for (std::size_t key : theirs_.keys) {
             const bool placed = !base_.has(key) || theirsMoved_[key];
@@ -208,7 +211,7 @@ private:
                 insertAfter(anchor, key);
             else if (placed && base_.has(key) && inResult(key) && !oursMoved_[key])
                 removeFromResult(key), insertAfter(anchor, key);
-            else if (placed && inResult(key) && oursMoved_[key] && previousOfTheirs(key) != anchor)
+            else if (placed && inResult(key) && oursMoved_[key] && oursPlace[key] != theirsPlace[key])
                 entryConflicts_[key] = Conflict::Kind::MovedTwoWays;
             if (inResult(key) && !oursMoved_[key])
                 anchor = key;
@@ -223,13 +226,19 @@ private:
         where_[key] = order_.insert(at, key);
     }
 
-    // The entry before `key` in the result that could be THEIRS's anchor.
-    std::optional<std::size_t> previousOfTheirs(std::size_t key) const
+    // For each key of `side`, the nearest entry before it there that neither
+    // side moved, or none: where the side put it.
+    std::vector<std::optional<std::size_t>> placesIn(const Side &side) const
     {
-        for (auto at = *where_[key]; at != order_.begin();)
-            if (--at; theirs_.has(*at) && !oursMoved_[*at])
-                return *at;
-        return std::nullopt;
+        std::vector<std::optional<std::size_t>> after(keys_.count());
+        std::optional<std::size_t> unmoved;
+        for (std::size_t key : side.keys) {
+            after[key] = unmoved;
+            if (base_.has(key) && ours_.has(key) && theirs_.has(key) && !oursMoved_[key] &&
+                !theirsMoved_[key])
+                unmoved = key;
+        }
+        return after;
     }
 
     sampleDescription mergedEntry(std::size_t key, std::size_t position,
