@@ -16,7 +16,7 @@ ExitCode runBuild(const BuildOptions &options)
         const InputFile file = openInput(options.json);
         if (!file)
             return exitFailure;
-        const Progress progress("reading " + inputName(options.json));
+        const Progress progress("reading " + inputName(options.json), !readsTerminal(options.json));
         try {
             descriptorjson::read(file.get(), model);
         } catch (const descriptorjson::Error &error) {

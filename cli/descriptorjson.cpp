@@ -629,7 +629,9 @@ private:
     {
         before_ += end_;
         at_ = 0;
-        end_ = std::fread(block_.data(), 1, block_.size(), file_);
+        // A large read goes to the system even after the end was seen, and a
+        // terminal would wait for a second Ctrl+D.
+        end_ = std::feof(file_) ? 0 : std::fread(block_.data(), 1, block_.size(), file_);
         if (end_ == 0 && std::ferror(file_))
             throw Error(std::string("cannot read: ") + std::strerror(errno));
         if (const void *nul = std::memchr(block_.data(), 0, end_))

@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "system.h"
+#include "terminal.h"
 
 #include <cerrno>
 
@@ -20,6 +21,11 @@ InputFile openInput(const std::string &path)
     if (!file)
         printFailure(inputName(path), (errno == EISDIR ? "cannot read: " : "cannot open: ") + systemReason());
     return file;
+}
+
+bool readsTerminal(const std::string &path)
+{
+    return namesStandardStream(path) && terminal::isTerminal(stdin);
 }
 
 std::string readProblem(const FileResult &read)

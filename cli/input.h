@@ -25,6 +25,9 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // The input opened for reading bytes: standard input for "-".
 InputFile openInput(const std::string &path);
 
+// Whether the input is a terminal the user types into.
+bool readsTerminal(const std::string &path);
+
 // Everything the input holds, as long as it is within `limit` (a
 // descriptor's by default).
 std::optional<std::vector<uint8_t>> readInput(const std::string &path, const fileio::ReadLimit &limit = {});

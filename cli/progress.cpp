@@ -63,9 +63,9 @@ void eraseLocked()
 
 } // namespace
 
-Progress::Progress(const std::string &work) : work_(descriptortext::printablePath(work))
+Progress::Progress(const std::string &work, bool wanted) : work_(descriptortext::printablePath(work))
 {
-    if (quiet || !terminal::isTerminal(stderr))
+    if (!wanted || quiet || !terminal::isTerminal(stderr))
         return;
     screen.escapes = terminal::acceptsEscapes(stderr);
     thread_ = std::thread([this] { show(); });

@@ -13,7 +13,9 @@
 // asked to be quiet.
 class Progress {
 public:
-    explicit Progress(const std::string &work);
+    // `wanted` false shows nothing, as for reading a terminal, where the line
+    // would be drawn over what the user types.
+    explicit Progress(const std::string &work, bool wanted = true);
     ~Progress();
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;

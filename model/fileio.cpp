@@ -117,10 +117,13 @@ std::optional<uint64_t> plainBytesLeft(FILE *file)
 
 // Appends what is left of the stream: all of a pipe, or what a plain file
 // gained while it was read (as a rule nothing, which one small read finds).
+// The end once seen is the end: a large read goes to the system whatever the
+// stream's end-of-file flag says, and a terminal would wait for a second
+// Ctrl+D.
 FileResult appendRest(FILE *file, std::vector<uint8_t> &bytes, const ReadLimit &limit)
 {
     std::vector<uint8_t> block(1);
-    for (;;) {
+    while (!std::feof(file)) {
         const size_t read = std::fread(block.data(), 1, block.size(), file);
         if (read == 0)
             return std::ferror(file) ? systemFailure(FileFailure::CannotRead) : FileResult{};
@@ -133,6 +136,7 @@ FileResult appendRest(FILE *file, std::vector<uint8_t> &bytes, const ReadLimit &
             return {FileFailure::OutOfMemory, ""};
         }
     }
+    return std::ferror(file) ? systemFailure(FileFailure::CannotRead) : FileResult{};
 }
 
 FileResult allocate(std::vector<uint8_t> &bytes, size_t size)

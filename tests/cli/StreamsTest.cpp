@@ -236,6 +236,47 @@ struct PseudoTerminal {
 };
 #endif
 
+// A terminal as standard input: one Ctrl+D ends what is typed, as with cat,
+// and no progress line is drawn over the typing (it is typed after the
+// second a progress line waits for). An alarm ends a tool that waits for
+// more.
+TEST_F(StreamsTest, TypedInputEndsAtOneCtrlDWithoutAProgressLine)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "pseudo-terminals are POSIX";
+#else
+    const struct {
+        std::vector<std::string> args;
+        std::string typed;
+    } cases[] = {{{"prs", "compress", "-", dir.file("typed.prs")}, "hello, hello\n"},
+                 {{"build", "-", dir.file("typed.bin")}, "{\"description\": \"typed\", \"entries\": []}\n"}};
+    for (const auto &typing : cases) {
+        const PseudoTerminal tty;
+        if (!tty.ready())
+            GTEST_SKIP() << "no pseudo-terminal";
+        std::thread typist([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+            EXPECT_EQ(write(tty.terminal, typing.typed.data(), typing.typed.size()),
+                      ssize_t(typing.typed.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(write(tty.terminal, "\x04", 1), 1);
+        });
+        const int screen = tty.screen;
+        const ToolRun run = runTool(typing.args, RunSetup().preparedBy([screen] {
+            dup2(screen, 0);
+            dup2(screen, 2);
+            alarm(10);
+        }));
+        typist.join();
+        EXPECT_EQ(run.exitCode, 0) << typing.args[0];
+        EXPECT_EQ(tty.shown().find("sampledex: "), std::string::npos) << typing.args[0];
+    }
+    EXPECT_EQ(runTool({"prs", "decompress", dir.file("typed.prs"), "-"}).out, "hello, hello\n");
+    EXPECT_EQ(runTool({"info", dir.file("typed.bin")}).out,
+              "Description: typed\nEntries: 0\nHighest ID: none\n");
+#endif
+}
+
 // The help is wrapped to the terminal's width at spaces, words whole.
 TEST_F(StreamsTest, HelpIsWrappedToTheTerminal)
 {
