@@ -154,8 +154,10 @@ constexpr uint32_t planOutput = [] {
         move<widestStep>(out, from);
         return;
     }
-    if (distance >= widestStep) {
-        for (uint32_t i = 0; i < length; i += widestStep)
+    if (distance >= widestStep) { // more than one step: the first two without a loop, as most such copies
+        move<widestStep>(out, from);
+        move<widestStep>(out + widestStep, from + widestStep);
+        for (uint32_t i = 2 * widestStep; i < length; i += widestStep)
             move<widestStep>(out + i, from + i);
         return;
     }
@@ -202,11 +204,13 @@ struct Grown {
 // reads most, decode to about twice their length, and a guess a little short
 // costs a count and a copy where one a little long costs a shrink in place.
 // Bytes read from a file double it when full. A stream in memory grows it
-// twice at most: when the first guess runs out, to the size that the bytes
-// decoded so far per stream byte read give for the whole stream, a 32nd short
-// (a buffer larger than its result would keep the allocator from reusing it
-// for the next one of the same size); and when that runs out too, to exactly
-// the size counted from there to the end. A plain value, so that the decoding
+// three times at most: when the first guess runs out, to the size that the
+// bytes decoded so far per stream byte read give for the whole stream, a 32nd
+// short (a buffer larger than its result would keep the allocator from
+// reusing it for the next one of the same size); when that runs out with more
+// than a fifth of the stream unread (its start repeated less than the rest),
+// once more so from what is decoded by then; and when the last guess runs out
+// too, to exactly the size counted from there to the end. A plain value, so that the decoding
 // loop can keep it in registers; decompressGrowing owns the buffer it points
 // to.
 class GrowingSink {
@@ -257,8 +261,8 @@ public:
     {
         if (counted_)
             return 0;
-        if (!guessed_) {
-            guessed_ = true;
+        if (guesses_ == 0 || (guesses_ == 1 && rest.left() > rest.read() / 4)) {
+            ++guesses_;
             const uint32_t guess = guessFor(rest);
             if (guess >= capacity_ + planOutput && growTo(guess) == 0)
                 return 0;
@@ -296,7 +300,7 @@ private:
     uint8_t *buffer_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t produced_ = 0;
-    bool guessed_ = false;
+    int guesses_ = 0;
     bool counted_ = false;
 };
 
