@@ -368,6 +368,15 @@ TEST(LongOutput, RunsThenLiterals)
     expectEveryDecoderGives(stream.bytes, success(stream.decoded));
 }
 
+// Literals that decode to less per stream byte than the copies after them:
+// the size guessed from the literals falls short, and so does the second
+// guess, before the rest is counted.
+TEST(LongOutput, LiteralsThenCopies)
+{
+    const LongStream stream = literalsThenCopies();
+    expectEveryDecoderGives(stream.bytes, success(stream.decoded));
+}
+
 TEST(OutputLimit, CountsUpToTheLargestSignedResult)
 {
     // 1 + 256 * 8388607 + 254 = 2^31 - 1 bytes: the largest result that can be

@@ -47,6 +47,7 @@ Bytes randomLiterals(size_t count)
 INSTANTIATE_TEST_SUITE_P(Streams, LargestBlock,
                          testing::Values(GrowthCase{"RunsThenLiterals", runsThenLiterals().bytes},
                                          GrowthCase{"RunsOnly", runOfCopies(10000)},
+                                         GrowthCase{"LiteralsThenCopies", literalsThenCopies().bytes},
                                          GrowthCase{"LiteralsOnly", randomLiterals(300000)}),
                          [](const testing::TestParamInfo<GrowthCase> &info) {
                              return std::string(info.param.name);

@@ -40,3 +40,24 @@ inline LongStream runsThenLiterals()
     }
     return {stream.end(), decoded};
 }
+
+// 300,000 random literals, then 100,000 copies of 9 bytes from 1,000 back:
+// about 560 KB of stream for 1.2 MB, its start decoding to fewer bytes per
+// stream byte than the rest, so a size guessed from the start falls short
+// twice before the rest is counted.
+inline LongStream literalsThenCopies()
+{
+    StreamBuilder stream;
+    Bytes decoded;
+    std::mt19937 generator(8);
+    for (int i = 0; i < 300000; ++i) {
+        decoded.push_back(static_cast<uint8_t>(generator()));
+        stream.literal(decoded.back());
+    }
+    for (int i = 0; i < 100000; ++i) {
+        stream.wordCopy(9, 1000);
+        for (int k = 0; k < 9; ++k)
+            decoded.push_back(decoded[decoded.size() - 1000]);
+    }
+    return {stream.end(), decoded};
+}
