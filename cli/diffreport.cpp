@@ -138,7 +138,8 @@ void writeJson(const sampledex &before, const sampledex &after, const Descriptor
     try {
         out.write(json.dump(2) + "\n");
     } catch (const Json::type_error &) {
-        throw Error("a name or the description is not UTF-8 text, which a JSON document cannot hold");
+        throw Error("cannot write JSON: a name or the description is not UTF-8 text, which JSON cannot hold "
+                    "(the text form shows it)");
     }
 }
 

@@ -95,6 +95,22 @@ TEST_F(VersionControlCommandsTest, DiffExitsAsDiffDoes)
     }
 }
 
+// JSON holds UTF-8 only: a Latin-1 name is trouble there, not in the text.
+TEST_F(VersionControlCommandsTest, DiffOfTextThatIsNotUtf8)
+{
+    const std::string before = write("a.bin", sketched("a.pac=1"));
+    const std::string after = write("b.bin", sketched("caf\xe9.pac=1"));
+    const ToolRun json = runTool({"diff", "--format", "json", before, after});
+    EXPECT_EQ(json.exitCode, 2);
+    EXPECT_EQ(json.out, "");
+    EXPECT_EQ(json.err,
+              "sampledex: cannot write JSON: a name or the description is not UTF-8 text, which JSON "
+              "cannot hold (the text form shows it)\n");
+    const ToolRun text = runTool({"diff", before, after});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.out, "entry 0 \"a.pac\": removed, 1 sample\nentry 0 \"caf\\xe9.pac\": added, 1 sample\n");
+}
+
 // A name or description holds any bytes but NUL; the text form carries
 // them all, escaped, so that a textconv never fails.
 TEST_F(VersionControlCommandsTest, TextDumpIsALinePerEntryAndSample)
