@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include <sys/wait.h>
 
@@ -112,7 +113,7 @@ TEST_F(GitRecipeTest, AFileAddedOnBothBranchesMergesFromNothing)
     EXPECT_EQ(merged(), "a.pac=1,2,3 theirs.pac=");
 }
 
-TEST_F(GitRecipeTest, DiffAndLogShowTheTextForm)
+TEST_F(GitRecipeTest, DiffLogAndBlameShowTheTextForm)
 {
     commit("sound.bin", "a.pac=1,2", "first");
     commit("sound.bin", "a.pac=1,9,2", "second");
@@ -127,6 +128,18 @@ TEST_F(GitRecipeTest, DiffAndLogShowTheTextForm)
     EXPECT_NE(out().find("second\n"), std::string::npos);
     EXPECT_NE(out().find("+  sampleID=9 "), std::string::npos) << out();
     EXPECT_NE(out().find("+entry \"a.pac\"\n"), std::string::npos) << out();
+    // blame gives the inserted sample's line, and only it, to the second commit.
+    ASSERT_EQ(git("rev-parse --short=8 HEAD"), 0) << err();
+    const std::string second = out().substr(0, 8);
+    ASSERT_EQ(git("blame -s --abbrev=7 sound.bin"), 0) << err();
+    std::istringstream lines(out());
+    std::vector<std::string> fromSecond;
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(second))
+            fromSecond.push_back(line.substr(line.find(") ") + 2));
+    EXPECT_EQ(fromSecond,
+              std::vector<std::string>{"  sampleID=9 category=0 subID=0 loop=0 startLoop=0 endLoop=0"})
+        << out();
 }
 
 } // namespace
