@@ -33,16 +33,16 @@ static_assert(sizeof(sampleDetails) == sampleEntrySize && offsetof(sampleDetails
               offsetof(sampleDetails, endLoop) == 16);
 static_assert(std::is_trivially_copyable_v<sampleDetails>);
 
-// What one entry takes in memory once loaded.
-uint64_t entryMemory(uint32_t sampleCount)
+[[noreturn]] void sharedTooOften()
 {
-    return sizeof(sampleDescription) + uint64_t(sampleCount) * sizeof(sampleDetails);
+    throw std::runtime_error("Records shared too often: the descriptor would take more than twice its "
+                             "image's size and 1 MiB");
 }
 
 // Reads the PAC record at `offset`. Records may be shared by any number of
 // table slots, and each slot is an entry of its own; `budget` is how much
-// memory the entries may still take, so that a small image whose slots all
-// point at one large record cannot make a huge model.
+// memory the entries' samples may still take, so that a small image whose
+// slots all point at one large record cannot make a huge model.
 sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, uint64_t &budget)
 {
     bytecursor::ByteCursor cursor(image, offset);
@@ -53,10 +53,10 @@ sampleDescription readRecord(std::span<const uint8_t> image, uint32_t offset, ui
 
     const uint64_t sampleBytes = uint64_t(sampleCount) * sampleEntrySize;
     const uint8_t *samples = cursor.take(sampleBytes).data();
-    if (entryMemory(sampleCount) > budget)
-        throw std::runtime_error("Records shared too often: the descriptor would take more than " +
-                                 std::to_string(modelSizeFactor) + " times its image's size and 1 MiB");
-    budget -= entryMemory(sampleCount);
+    const uint64_t memory = uint64_t(sampleCount) * sizeof(sampleDetails);
+    if (memory > budget)
+        sharedTooOften();
+    budget -= memory;
 
     // Offsets are never kept: they only mean something from a PAC import to the
     // next save.
@@ -104,12 +104,17 @@ uint32_t read(std::span<const uint8_t> image, sampledex &model)
     const std::string description = fieldText(header.take(descriptionField), descriptionField - 1);
     model.setDescription(description.c_str());
 
-    uint64_t budget = largestModel(image.size());
-    // Room for as many entries as the image could hold one after another;
-    // shared records make more, and the list grows for them.
-    model.reserveEntries(std::min<uint64_t>(count, image.size() / (4 + recordHeaderSize)));
+    // Every slot is an entry: the list has room for all of them (or for as
+    // many as the bound pays for) from the start, paid for first, so that it
+    // never grows while it is read and the samples get what is left.
+    const uint64_t largest = largestModel(image.size());
+    const uint64_t room = std::min<uint64_t>(count, largest / sizeof(sampleDescription));
+    model.reserveEntries(static_cast<size_t>(room));
+    uint64_t budget = largest - room * sizeof(sampleDescription);
     uint64_t end = headerSize;
     for (uint32_t i = 0; i < count; ++i) {
+        if (i == room)
+            sharedTooOften();
         const uint32_t offset = bytecursor::ByteCursor(image, headerSize + 4ull * i).u32();
         sampleDescription entry = readRecord(image, offset, budget);
         end = uint64_t(offset) + recordHeaderSize + uint64_t(entry.details.size()) * sampleEntrySize;

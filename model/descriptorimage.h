@@ -24,10 +24,12 @@ constexpr uint32_t sampleEntrySize = 20;
 constexpr uint32_t magicSize = 4;
 
 // The most memory the entries read from an image of this size may take:
-// records may be shared by several table slots, as the format allows, but a
-// load that would make more than this fails, so a small image never makes a
-// huge model.
-constexpr uint64_t modelSizeFactor = 64;
+// twice its size and 1 MiB. Records may be shared by several table slots, as
+// the format allows, but a load that would make more than this fails, so a
+// small image (or a small PRS stream of a large one) never makes a huge
+// model. An image whose records are not shared needs at most 1.4 times its
+// size (a record of no samples: 40 bytes of the image, 56 of the model).
+constexpr uint64_t modelSizeFactor = 2;
 uint64_t largestModel(uint64_t imageSize);
 
 // False when the image's first bytes (all of them when it is shorter than the

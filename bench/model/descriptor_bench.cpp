@@ -171,7 +171,7 @@ private:
 
 // Half a million table entries, all at one record of 100,000 samples: a 4 MB
 // file whose entries, each the whole record, would take 1 TB. The load stops
-// once they would take more than 64 times the file.
+// once they would take more than twice the file and 1 MiB.
 std::vector<uint8_t> sharedRecordImage()
 {
     constexpr uint32_t count = 500'000, samples = 100'000;

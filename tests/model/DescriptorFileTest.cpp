@@ -3,6 +3,7 @@
 #include "ImageBytes.h"
 #include "ModelFixtures.h"
 #include "TempDir.h"
+#include "compressedimage.h"
 
 #include <gtest/gtest.h>
 
@@ -329,12 +330,16 @@ std::vector<uint8_t> oneRecordAt(uint32_t offset, uint32_t sampleCount)
         .data;
 }
 
-// Beyond what a model of 64 times the image and 1 MiB holds: each slot is
-// 4 bytes of the image and 100 KB of the model.
+// Beyond what a model of twice the image and 1 MiB holds: each slot is 4
+// bytes of the image and 100 KB of the model.
 std::vector<uint8_t> sharedTooOften()
 {
     return sharedRecord(1000, 5000);
 }
+
+const std::string sharedTooOftenMessage =
+    "Error loading file: Records shared too often: the descriptor would take more than twice its image's "
+    "size and 1 MiB";
 
 } // namespace
 
@@ -356,14 +361,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"RecordAtMaximumOffset", oneRecordAt(UINT32_MAX, 0), unexpectedEnd, {}, "d"},
         BadImage{"SampleCountPastEnd", oneRecordAt(64, 3), unexpectedEnd, {}, "d"},
         BadImage{"HugeSampleCount", oneRecordAt(64, UINT32_MAX), unexpectedEnd, {}, "d"},
-        BadImage{"RecordSharedTooOften", sharedTooOften(),
-                 "Error loading file: Records shared too often: the descriptor would take more than 64 times "
-                 "its image's size and 1 MiB",
-                 std::vector<std::string>(77, "shared"), "d"}),
+        // 12 entries of 100,056 bytes fit twice the 104,112 bytes and 1 MiB.
+        BadImage{"RecordSharedTooOften", sharedTooOften(), sharedTooOftenMessage,
+                 std::vector<std::string>(12, "shared"), "d"},
+        // Entries of 56 bytes from 4 bytes of the image each: 33,014 fit
+        // twice its 400,112 bytes and 1 MiB.
+        BadImage{"EverySlotAtOneEmptyRecord", sharedRecord(100000, 0), sharedTooOftenMessage,
+                 std::vector<std::string>(33014, "shared"), "d"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The reader follows the table wherever it points: slots may share a record,
-// each giving an entry of its own, as long as the model stays within 64 times
+// each giving an entry of its own, as long as the model stays within twice
 // the image and 1 MiB.
 struct SharedRecord {
     const char *name;
@@ -401,10 +409,50 @@ TEST_P(SharedRecords, LoadAsOneEntryPerSlot)
 INSTANTIATE_TEST_SUITE_P(Descriptor, SharedRecords,
                          testing::Values(SharedRecord{"TwoSlotsAtATwoSampleRecord", 2, 2, 144},
                                          SharedRecord{"ThreeSlotsAtAnEmptyRecord", 3, 0, 112},
-                                         // 100,000 entries from 400 KB: 14 times the image.
-                                         SharedRecord{"EverySlotAtOneEmptyRecord", 100000, 0, 400112},
+                                         // 20,000 entries from 80 KB: 14 times the image,
+                                         // within twice it and 1 MiB.
+                                         SharedRecord{"EverySlotAtOneEmptyRecord", 20000, 0, 80112},
                                          SharedRecord{"FortySlotsAtAThirtySampleRecord", 40, 30, 864}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Compressed files, whose images may be far larger than they are.
+class CompressedDescriptor : public testing::Test {
+protected:
+    TempDir dir;
+    ErrorCollector errors;
+    const std::string prsPath = dir.file("descriptor.prs");
+};
+
+// A stream may stand for an image many times its size, and the model's bound
+// is counted in that image: 200,000 records of no samples, each its own
+// (8 MB of image, 1.4 times that in the model, from a stream of 617 KB),
+// load.
+TEST_F(CompressedDescriptor, ALargeImageOfUnsharedRecordsLoads)
+{
+    sampledex saved;
+    saved.reserveEntries(200000);
+    for (uint32_t entry = 0; entry < 200000; ++entry)
+        saved.addSampledex(entryNamed(""), UINT32_MAX);
+    saved.saveSampledex(prsPath.c_str(), true);
+    sampledex loaded;
+    EXPECT_NE(loaded.loadSampledex(prsPath.c_str(), true), 0u);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(loaded.getPacCount(), 200000);
+}
+
+// 64 slots at one record of 100,000 samples (2 MB of image, 128 MB of model)
+// stop after the 2 entries that twice the image and 1 MiB pay for.
+TEST_F(CompressedDescriptor, SharedRecordsAreBoundByTheDecodedImage)
+{
+    const prs::Buffer stream = compressedimage::compress(sharedRecord(64, 100000));
+    writeBytes(prsPath, {stream.bytes().begin(), stream.bytes().end()});
+    sampledex loaded;
+    EXPECT_EQ(loaded.loadSampledex(prsPath.c_str(), true), 0u);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{
+                                   "Error loading file: Records shared too often: the descriptor would take "
+                                   "more than twice its image's size and 1 MiB"});
+    EXPECT_EQ(loaded.getPacCount(), 2);
+}
 
 TEST(DescriptorFile, SilentFailuresShowNothing)
 {

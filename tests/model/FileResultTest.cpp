@@ -167,14 +167,15 @@ TEST(FileResult, FileTooLargeToHoldSaysSo)
     EXPECT_EQ(loadWithLittleMemory(path), "cannot hold it in memory|0");
 }
 
-// An image the process holds whose entries it cannot (each of its 250,000
-// slots is a 2 MB entry, up to 64 times the image's 3 MB): the pinned load
-// reports that, as it reports every failure while the image is parsed.
+// An image the process holds whose entries it cannot (its 2 slots at one
+// record of 2.5 million samples, 50 MB, take 100 MB, within twice the image
+// and 1 MiB): the pinned load reports that, as it reports every failure while
+// the image is parsed.
 TEST(FileResult, ModelTooLargeToHoldIsReported)
 {
     const TempDir dir;
     const std::string path = dir.file("shared.bin");
-    writeBytes(path, sharedRecord(250'000, 100'000));
+    writeBytes(path, sharedRecord(2, 2'500'000));
     EXPECT_EQ(loadWithLittleMemory(path), "cannot hold it in memory|0|Error loading file: std::bad_alloc");
 }
 #endif
