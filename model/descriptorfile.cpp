@@ -34,13 +34,18 @@ FileResult decode(std::span<const uint8_t> bytes, FileImage &image)
     return compressedimage::decompress(bytes, image.decoded);
 }
 
-// Reads the file, only when its first bytes may begin one of its form, and
-// decodes a compressed one, letting its bytes go before the image is parsed.
-FileResult readImageFile(const char *filename, bool compressed, FileImage &image)
+// Reads the file, only when its first bytes may begin one of its form (the
+// one `form` gives, or else the one they show), and decodes a compressed one,
+// letting its bytes go before the image is parsed. `compressed` tells the
+// form read; a file not read at all counts as compressed.
+FileResult readImageFile(const char *filename, std::optional<bool> form, bool &compressed, FileImage &image)
 {
+    compressed = form.value_or(true);
     const FileResult read = fileio::readWholeFile(
-        filename, image.file, descriptorfile::headLength,
-        [compressed](std::span<const uint8_t> head) { return descriptorfile::checkHead(head, compressed); });
+        filename, image.file, descriptorfile::headLength, [form, &compressed](std::span<const uint8_t> head) {
+            compressed = form.value_or(!descriptorfile::isPlain(head));
+            return descriptorfile::checkHead(head, compressed);
+        });
     image.fileLength = static_cast<uint32_t>(image.file.size());
     if (!read || !compressed)
         return read;
@@ -76,11 +81,24 @@ std::string withReason(const std::string &text, const std::string &reason)
 
 // The pinned load's words: the reader's own message, or the system's reason
 // for a file that could not be read whole.
-void reportLoadFailure(const FileResult &result)
+std::string loadFailureText(const FileResult &result)
 {
-    reportError("Error loading file: " + (result.failure == FileFailure::CannotRead
-                                              ? withReason("Error reading file", result.reason)
-                                              : result.reason));
+    return "Error loading file: " + (result.failure == FileFailure::CannotRead
+                                         ? withReason("Error reading file", result.reason)
+                                         : result.reason);
+}
+
+FileResult readAs(sampledex &model, const char *filename, std::optional<bool> form, bool &compressed,
+                  std::optional<uint32_t> &parsedLength)
+{
+    model.clearSampledex();
+    parsedLength.reset();
+    FileImage image;
+    if (FileResult read = readImageFile(filename, form, compressed, image); !read)
+        return read;
+    parsedLength = image.fileLength;
+    uint32_t end = 0;
+    return parseImage(image.bytes(), model, end);
 }
 
 std::string saveFailureText(const FileResult &result)
@@ -130,14 +148,26 @@ FileResult descriptorfile::read(sampledex &model, const char *filename, bool com
 FileResult descriptorfile::read(sampledex &model, const char *filename, bool compressed,
                                 std::optional<uint32_t> &parsedLength)
 {
-    model.clearSampledex();
-    parsedLength.reset();
-    FileImage image;
-    if (FileResult read = readImageFile(filename, compressed, image); !read)
-        return read;
-    parsedLength = image.fileLength;
-    uint32_t end = 0;
-    return parseImage(image.bytes(), model, end);
+    return readAs(model, filename, compressed, compressed, parsedLength);
+}
+
+FileResult descriptorfile::readEitherForm(sampledex &model, const char *filename, bool &compressed,
+                                          std::optional<uint32_t> &parsedLength)
+{
+    return readAs(model, filename, std::nullopt, compressed, parsedLength);
+}
+
+std::optional<std::string> descriptorfile::loadFailureMessage(const FileResult &failed,
+                                                              const std::optional<uint32_t> &parsedLength)
+{
+    if (parsedLength || reportedBeforeParsing(failed.failure))
+        return loadFailureText(failed);
+    return std::nullopt;
+}
+
+std::string descriptorfile::saveFailureMessage(const FileResult &failed)
+{
+    return "Error saving file: " + saveFailureText(failed);
 }
 
 bool descriptorfile::isPlain(std::span<const uint8_t> head)
@@ -194,8 +224,8 @@ uint32_t sampledex::loadSampledex(const char *filename, bool compressed)
     const FileResult read = descriptorfile::read(*this, filename, compressed, parsedLength);
     if (read)
         return *parsedLength;
-    if (parsedLength || reportedBeforeParsing(read.failure))
-        reportLoadFailure(read);
+    if (const std::optional<std::string> message = descriptorfile::loadFailureMessage(read, parsedLength))
+        reportError(*message);
     return 0;
 }
 
@@ -206,7 +236,7 @@ uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)
     if (!data)
         return 0;
     if (FileResult parsed = parseImage({data, length}, *this, end); !parsed) {
-        reportLoadFailure(parsed);
+        reportError(loadFailureText(parsed));
         return 0;
     }
     return end;
@@ -215,5 +245,5 @@ uint32_t sampledex::loadSampledex(const uint8_t *data, uint32_t length)
 void sampledex::saveSampledex(const char *filename, bool compressed)
 {
     if (FileResult saved = descriptorfile::write(*this, filename, compressed); !saved)
-        reportError("Error saving file: " + saveFailureText(saved));
+        reportError(descriptorfile::saveFailureMessage(saved));
 }

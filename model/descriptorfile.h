@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace descriptorfile {
 
@@ -38,6 +39,17 @@ FileResult read(sampledex &model, const char *filename, bool compressed);
 // one of the file before it.
 FileResult read(sampledex &model, const char *filename, bool compressed,
                 std::optional<uint32_t> &parsedLength);
+// The same in the form the file's first bytes show (isPlain); `compressed`
+// tells which form that was (compressed for a file that could not be read).
+FileResult readEitherForm(sampledex &model, const char *filename, bool &compressed,
+                          std::optional<uint32_t> &parsedLength);
+// The message the pinned load shows for a failed read, or nothing where it
+// stays silent (a file that cannot be opened, held or decoded).
+std::optional<std::string> loadFailureMessage(const FileResult &failed,
+                                              const std::optional<uint32_t> &parsedLength);
+// The message the pinned save shows for a failed write.
+std::string saveFailureMessage(const FileResult &failed);
+
 // Writes the descriptor to the file, replacing an existing one only once the
 // new content is completely on disk.
 FileResult write(const sampledex &model, const char *filename, bool compressed);

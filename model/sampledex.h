@@ -43,6 +43,10 @@ public:
 
     sampledex();
     ~sampledex();
+    sampledex(const sampledex &) = default;
+    sampledex(sampledex &&) = default;
+    sampledex &operator=(const sampledex &) = default;
+    sampledex &operator=(sampledex &&) = default;
 
     void clearSampledex();
 

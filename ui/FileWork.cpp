@@ -4,26 +4,15 @@
 #include "descriptorfile.h"
 #include "errorreport.h"
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
-// Runs `work` while the messages it reports are held back, and gives them.
-std::vector<std::string> heldMessages(const std::function<void()> &work)
-{
-    std::vector<std::string> messages;
-    const ScopedErrorReporter hold([&messages](const std::string &text) { messages.push_back(text); });
-    work();
-    return messages;
-}
-
-void showMessages(const std::vector<std::string> &messages, const QString &path)
+// The message box the model's reporter shows, naming the file.
+void showMessage(const std::string &text, const QString &path)
 {
     const FileNamedInMessages naming(path);
-    for (const std::string &text : messages)
-        reportError(text);
+    reportError(text);
 }
 
 } // namespace
@@ -33,23 +22,29 @@ QByteArray modelPath(const QString &path)
     return path.toUtf8();
 }
 
-bool loadTellingEveryFailure(sampledex &model, const QString &path, bool compressed)
+// One read: a failure the pinned load would report is worded as it words
+// it, one it passes over in silence by what the read says.
+std::optional<bool> loadTellingEveryFailure(sampledex &model, const QString &path,
+                                            std::optional<bool> compressed)
 {
     const QByteArray file = modelPath(path);
-    bool loaded = false;
-    std::vector<std::string> messages =
-        heldMessages([&] { loaded = model.loadSampledex(file.constData(), compressed) != 0; });
-    if (!loaded && messages.empty())
-        messages.push_back("Error loading file: " +
-                           descriptorfile::read(model, file.constData(), compressed).message());
-    showMessages(messages, path);
-    return loaded;
+    bool read = compressed.value_or(true);
+    std::optional<uint32_t> parsedLength;
+    const FileResult loaded =
+        compressed ? descriptorfile::read(model, file.constData(), read, parsedLength)
+                   : descriptorfile::readEitherForm(model, file.constData(), read, parsedLength);
+    if (loaded)
+        return read;
+    showMessage(descriptorfile::loadFailureMessage(loaded, parsedLength)
+                    .value_or("Error loading file: " + loaded.message()),
+                path);
+    return std::nullopt;
 }
 
 bool saveTellingFailure(sampledex &model, const QString &path, bool compressed)
 {
-    const std::vector<std::string> messages =
-        heldMessages([&] { model.saveSampledex(modelPath(path).constData(), compressed); });
-    showMessages(messages, path);
-    return messages.empty();
+    const FileResult saved = descriptorfile::write(model, modelPath(path).constData(), compressed);
+    if (!saved)
+        showMessage(descriptorfile::saveFailureMessage(saved), path);
+    return bool(saved);
 }

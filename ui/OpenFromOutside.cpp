@@ -1,11 +1,9 @@
 #include "OpenFromOutside.h"
 
 #include "FileWork.h"
-#include "descriptorfile.h"
 #include "errorreport.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
@@ -87,17 +85,6 @@ QString droppedFile(const QMimeData *data)
 
 } // namespace
 
-bool isPlainDescriptor(const QString &path)
-{
-    // Only a regular file is peeked at: a pipe could keep the read waiting.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(descriptorfile::headLength);
-    return descriptorfile::isPlain(
-        {reinterpret_cast<const uint8_t *>(head.constData()), size_t(head.size())});
-}
-
 std::optional<QString> informationRequested(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
@@ -149,8 +136,8 @@ bool FileDropFilter::eventFilter(QObject *, QEvent *event)
 }
 
 // A trial load tells a descriptor from anything else before the window's own
-// descriptor is touched. Only a regular file is read: a pipe could keep the
-// window waiting for a writer.
+// descriptor is touched, and the window takes what it loaded. Only a regular
+// file is read: a pipe could keep the window waiting for a writer.
 void FileDropFilter::take(const QString &path)
 {
     if (const QString problem = unreadable(path); !problem.isEmpty())
@@ -158,6 +145,6 @@ void FileDropFilter::take(const QString &path)
     if (path.endsWith(".pac", Qt::CaseInsensitive))
         return actions_.importArchive(path);
     sampledex trial;
-    if (loadTellingEveryFailure(trial, path, !isPlainDescriptor(path)))
-        actions_.openDescriptor(path);
+    if (const std::optional<bool> compressed = loadTellingEveryFailure(trial, path, std::nullopt))
+        actions_.openDescriptor(path, trial, *compressed);
 }

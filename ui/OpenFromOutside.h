@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sampledex.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,10 +12,6 @@
 // Opening a descriptor from outside the window: a file named on the command
 // line, or a file dropped on the window. Either is opened as File, Open opens
 // it, with the form taken from the file's content instead of a filter.
-
-// Whether the file holds a plain descriptor image (descriptorfile::isPlain);
-// anything else, a file that cannot be read included, counts as PRS.
-bool isPlainDescriptor(const QString &path);
 
 // The text to print and exit with when the arguments ask for the help or the
 // version, before the window or even the display is needed. Arguments after
@@ -27,8 +25,10 @@ void openAtStart(const std::function<void(const QString &path)> &open, const QSt
 
 // What the window does with a file dropped on it.
 struct DropActions {
-    std::function<void(const QString &path)> importArchive;  // a PAC archive, known by its name in any case
-    std::function<void(const QString &path)> openDescriptor; // a file that loads as a descriptor
+    std::function<void(const QString &path)> importArchive; // a PAC archive, known by its name in any case
+    // A file that loaded as a descriptor, in the form `compressed` says: the
+    // window takes what was loaded, and the file is not read again.
+    std::function<void(const QString &path, sampledex &loaded, bool compressed)> openDescriptor;
 };
 
 // Lets a window take a file dropped on it: a drag carrying exactly one local

@@ -397,7 +397,9 @@ void SampledexDialog::connectHandlers()
     // opens the file wherever it is dropped.
     auto *drops = new FileDropFilter(
         this, {[this](const QString &path) { history_->record("Create from PAC", [&] { importPac(path); }); },
-               [this](const QString &path) { history_->record("Open", [&] { openFile(path); }); }});
+               [this](const QString &path, sampledex &loaded, bool compressed) {
+                   history_->record("Open", [&] { takeLoaded(path, loaded, compressed); });
+               }});
     toolStripTextBoxDescription_->installEventFilter(drops);
     toolStripTextBoxAddFileName_->installEventFilter(drops);
     new CloseGuard(this, history_->stack(), [this] { saveToolStripMenuItem_Click(); });
@@ -498,7 +500,7 @@ void SampledexDialog::openToolStripMenuItem1_Click()
 
 void SampledexDialog::openFile(const QString &path)
 {
-    loadFile(path, !isPlainDescriptor(path));
+    loadFile(path, std::nullopt);
 }
 
 // A Save onto the shown file that someone else changed since it was opened
@@ -892,14 +894,22 @@ void SampledexDialog::emptyViews()
     dataGridViewDetails_->showSamples({});
 }
 
-void SampledexDialog::loadFile(const QString &path, bool compressed)
+void SampledexDialog::loadFile(const QString &path, std::optional<bool> compressed)
 {
-    if (loadTellingEveryFailure(*descriptor_, path, compressed)) {
-        openedFile_->remember(path, compressed);
+    if (const std::optional<bool> loaded = loadTellingEveryFailure(*descriptor_, path, compressed)) {
+        openedFile_->remember(path, *loaded);
         showAfterLoad(QFileInfo(path).fileName());
     } else {
         resetAfterFailedLoad();
     }
+}
+
+// A descriptor loaded already, as a dropped file is: shown as if loaded here.
+void SampledexDialog::takeLoaded(const QString &path, sampledex &loaded, bool compressed)
+{
+    *descriptor_ = std::move(loaded);
+    openedFile_->remember(path, compressed);
+    showAfterLoad(QFileInfo(path).fileName());
 }
 
 // What a failed load leaves is no edit of the user's, so closing does not

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ChangedOnDiskBar;
 class QAction;
@@ -37,8 +38,8 @@ public:
     // The descriptor the window edits.
     sampledex &model() override { return *descriptor_; }
 
-    // Opens a descriptor file as File, Open does, read as plain when it begins
-    // with "SDEX" and as PRS otherwise.
+    // Opens a descriptor file as File, Open does, in the form its first bytes
+    // show (descriptorfile::isPlain).
     void openFile(const QString &path);
 
 protected:
@@ -107,7 +108,8 @@ private:
     void selectIndex(int index);
     QListWidgetItem *takeListItem(int index);
     void emptyViews();
-    void loadFile(const QString &path, bool compressed);
+    void loadFile(const QString &path, std::optional<bool> compressed);
+    void takeLoaded(const QString &path, sampledex &loaded, bool compressed);
     void reloadShownFile();
     void resetAfterFailedLoad();
     void showAfterLoad(const QString &titleName);

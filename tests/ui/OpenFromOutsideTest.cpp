@@ -11,10 +11,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #ifndef Q_OS_WIN // named pipes in the file system
 #include <fcntl.h>
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -51,6 +55,25 @@ bool dropOn(QWidget *target, const QList<QUrl> &urls)
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
+
+#ifdef Q_OS_LINUX
+// How many times the file at `path` is opened while `work` runs.
+int opensOf(const QString &path, const std::function<void()> &work)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: the system merges an event into the one before
+    // it when they are the same.
+    inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+    work();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < got; at += ssize_t(sizeof(inotify_event))) // no names: a file's own watch
+            opens += (reinterpret_cast<const inotify_event *>(events + at)->mask & IN_OPEN) != 0;
+    close(watch);
+    return opens;
+}
+#endif
 
 #ifndef Q_OS_WIN
 // Watches a named pipe for a reader waiting on it: while one is, the pipe
@@ -263,6 +286,26 @@ private slots:
         action(&window, "undoToolStripMenuItem")->trigger();
         QCOMPARE(window.windowTitle(), "Sampledex Manager - Default : 26 files");
     }
+
+#ifdef Q_OS_LINUX
+    // The trial load that tells a dropped descriptor from anything else is
+    // the window's load: the file is opened as often as when it is named at
+    // start, whose load tells its form from the same read.
+    void droppedDescriptorIsReadOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = descriptorFile(dir, "dropped.bin", 2, false);
+        SampledexDialog named;
+        const int namedOpens = opensOf(path, [&] { named.openFile(path); });
+        SampledexDialog dropped;
+        const int droppedOpens = opensOf(path, [&] {
+            QVERIFY(dropOn(&dropped, {QUrl::fromLocalFile(path)}));
+            QTRY_COMPARE(dropped.windowTitle(), QString("Sampledex Manager - dropped.bin : 2 files"));
+        });
+        QCOMPARE(named.windowTitle(), dropped.windowTitle());
+        QCOMPARE(droppedOpens, namedOpens);
+    }
+#endif
 
     // By its name in any case: the archive becomes an entry below the
     // selected one, one step.
