@@ -36,15 +36,25 @@ void fitToText(QMessageBox &box)
                     layout->columnCount());
 }
 
+// The box takes its informative text as rich text when it looks like it; a
+// file's name may, and is shown as it is. Its label is found by its text.
+void showAsPlainText(QMessageBox &box, const QString &informative)
+{
+    if (informative.isEmpty())
+        return;
+    for (QLabel *label : box.findChildren<QLabel *>())
+        if (label->text() == informative)
+            label->setTextFormat(Qt::PlainText);
+}
+
 void showBox(QWidget *owner, const QString &text, const QString &file)
 {
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
     initImageResources();
     box.setWindowIcon(windowIconImage());
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(file);
-    if (auto *fileLabel = box.findChild<QLabel *>("qt_msgbox_informativelabel"))
-        fileLabel->setTextFormat(Qt::PlainText);
+    showAsPlainText(box, file);
     fitToText(box);
     box.exec();
 }

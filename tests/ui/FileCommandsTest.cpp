@@ -184,7 +184,9 @@ private slots:
             if (!box)
                 return false;
             named = box->informativeText();
-            format = box->findChild<QLabel *>("qt_msgbox_informativelabel")->textFormat();
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                if (label->text() == named)
+                    format = label->textFormat();
             box->button(QMessageBox::Ok)->click();
             return true;
         });

@@ -503,8 +503,9 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(modal);
             if (!box)
                 return false;
-            const QLabel *label = box->findChild<QLabel *>("qt_msgbox_label");
-            lines = label->height() / label->fontMetrics().lineSpacing();
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                if (label->text() == box->text())
+                    lines = label->height() / label->fontMetrics().lineSpacing();
             titleFits = box->width() > box->fontMetrics().horizontalAdvance("Sampledex Manager") + 100;
             withIcon = !box->windowIcon().isNull();
             box->button(QMessageBox::Ok)->click();
