@@ -37,6 +37,7 @@ const std::vector<std::vector<EntryItem>> entryItems{
         {"toolStripMenuItemRemove", "removeSampleToolStripMenuItem", "Re&move Sample", "Del",
          "dataGridViewDetails"},
         {"toolStripMenuItemSetID", "setNextIdToolStripMenuItem", "Set to &Next ID", "", nullptr},
+        {"sortBySampleIdCommand", "sortByIdToolStripMenuItem", "S&ort by Sample ID", "", nullptr},
     },
 };
 

@@ -34,12 +34,13 @@ void showColumnsWhole(QFileDialog *dialog, QTreeView *files)
 }
 
 // The file list keeps watching every folder it has listed, the ones of a
-// typed path too, and reads a busy folder anew on each change: a closed
-// dialog watches none, and one that opens again watches its folder anew.
+// typed path too, and reads a busy folder anew on each change: a dialog that
+// is not open watches none, and one that opens watches its folder anew.
 class WatchWhileOpen : public QObject {
 public:
     WatchWhileOpen(QFileDialog *dialog, QFileSystemModel *files) : QObject(dialog), files_(files)
     {
+        files_->setOption(QFileSystemModel::DontWatchForChanges); // made, the dialog is not open yet
         dialog->installEventFilter(this);
         connect(dialog, &QDialog::finished, this,
                 [this] { files_->setOption(QFileSystemModel::DontWatchForChanges); });

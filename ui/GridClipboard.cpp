@@ -1,5 +1,7 @@
 #include "GridClipboard.h"
 
+#include "RowCommands.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -63,31 +65,61 @@ bool copyRows(const SampleGrid &grid)
     return true;
 }
 
-std::optional<QString> pasteRows(SampleGrid &grid, sampledex &model, int entry)
+namespace {
+
+// Where a paste begins: over a selection of several rows at its first, else
+// at the current row; past the last row when there is none.
+int firstPastedRow(const SampleGrid &grid, PasteMode mode)
+{
+    const std::vector<int> selected = grid.selectedRowNumbers();
+    if (mode == PasteMode::Overwrite && selected.size() > 1)
+        return selected.front();
+    return grid.currentRow() >= 0 ? grid.currentRow() : grid.rowCount();
+}
+
+} // namespace
+
+std::optional<QString> pasteRows(SampleGrid &grid, sampledex &model, int entry, PasteMode mode)
 {
     if (entry < 0)
         return QString("Error adding sample detail. No PAC file selected.");
     const std::vector<int> shown = shownColumns(grid);
     const auto current = std::find(shown.begin(), shown.end(), grid.currentColumn());
-    const size_t firstShown = current == shown.end() ? 0 : size_t(current - shown.begin());
-    int row = grid.currentRow() >= 0 ? grid.currentRow() : grid.rowCount();
+    const size_t firstShown =
+        mode == PasteMode::AsNewRows || current == shown.end() ? 0 : size_t(current - shown.begin());
+    const int start = firstPastedRow(grid, mode);
+    const size_t existing = mode == PasteMode::AsNewRows ? 0 : size_t(grid.rowCount() - start);
     SampleGrid::RowTexts zeros;
     zeros.fill("0");
-    for (const QString &line : pastedLines(QGuiApplication::clipboard()->text())) {
-        const bool appended = row >= grid.rowCount();
-        const auto checked =
-            checkedSample(withFields(appended ? zeros : grid.rowTexts(row), line, shown, firstShown));
-        if (const auto *message = std::get_if<QString>(&checked))
-            return *message;
-        const sampleDetails &sample = std::get<sampleDetails>(checked);
-        if (appended) {
-            model.addSampleDetail(uint32_t(entry), uint32_t(row), sample);
-            grid.insertRow(row);
-        } else {
-            model.setSampleDetail(uint32_t(entry), uint32_t(row), sample);
+
+    std::vector<sampleDetails> samples;
+    std::optional<QString> refused;
+    const QStringList lines = pastedLines(QGuiApplication::clipboard()->text());
+    for (const QString &line : lines) {
+        const int row = start + int(samples.size());
+        const auto checked = checkedSample(
+            withFields(samples.size() < existing ? grid.rowTexts(row) : zeros, line, shown, firstShown));
+        if (const auto *message = std::get_if<QString>(&checked)) {
+            refused = QString("Line %1 of the pasted text (grid row %2): %3")
+                          .arg(samples.size() + 1)
+                          .arg(row)
+                          .arg(*message);
+            break;
         }
-        grid.setRow(row, sample);
-        ++row;
+        samples.push_back(std::get<sampleDetails>(checked));
     }
-    return std::nullopt;
+
+    const size_t overwritten = std::min(samples.size(), existing);
+    const std::span<const sampleDetails> inserted(samples.begin() + ptrdiff_t(overwritten), samples.end());
+    changeSamples(model, entry, [&](std::vector<sampleDetails> &details) {
+        std::copy_n(samples.begin(), overwritten, details.begin() + start);
+        details.insert(details.begin() + start + ptrdiff_t(overwritten), inserted.begin(), inserted.end());
+    });
+    for (size_t i = 0; i < overwritten; ++i)
+        grid.setRow(start + int(i), samples[i]);
+    if (!inserted.empty())
+        grid.insertSamples(start + int(overwritten), inserted);
+    if (refused)
+        grid.setCurrentCell(start + int(samples.size()), std::max(grid.currentColumn(), 0));
+    return refused;
 }

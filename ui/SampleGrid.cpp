@@ -14,6 +14,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,6 +35,23 @@ constexpr std::array<ColumnSetting, SampleGrid::ColumnCount> columns{{
     {"Start Loop", 0, 10, INT32_MAX},
     {"EndLoop", 0, 10, INT32_MAX},
 }};
+
+// A plain click on a row of a selection of several, pressed and released
+// there, leaves that row alone selected, as in a spreadsheet.
+int plainPressRow(const QAbstractItemView &view, const QMouseEvent &press)
+{
+    const bool plain =
+        press.button() == Qt::LeftButton && !(press.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    return plain ? view.indexAt(press.position().toPoint()).row() : -1;
+}
+
+void selectOnlyClickedRow(QAbstractItemView &view, const QMouseEvent &release, int pressedRow)
+{
+    const QModelIndex index = view.indexAt(release.position().toPoint());
+    if (pressedRow < 0 || index.row() != pressedRow || view.selectionModel()->selectedRows().size() < 2)
+        return;
+    view.selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
 
 // The loaded loop value lives beside the check box, so an untouched box writes
 // back exactly what was loaded.
@@ -194,7 +212,8 @@ protected:
 // The second view that shows the Sample ID column over the grid's own.
 class FrozenColumn : public QTableView {
 public:
-    explicit FrozenColumn(QWidget *parent) : QTableView(parent)
+    // While `anchoring` holds, a move changes no selection.
+    FrozenColumn(QWidget *parent, const bool &anchoring) : QTableView(parent), anchoring_(anchoring)
     {
         setHorizontalHeader(new FrozenHeader(Qt::Horizontal, this));
     }
@@ -212,6 +231,24 @@ protected:
         QTableView::paintEvent(event);
     }
 
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        return anchoring_ ? QItemSelectionModel::NoUpdate : QTableView::selectionCommand(index, event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        pressedRow_ = plainPressRow(*this, *event);
+        QTableView::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        selectOnlyClickedRow(*this, *event, pressedRow_);
+    }
+
     // The grid tells assistive tools of the moves both views show.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
     {
@@ -221,6 +258,10 @@ protected:
     {
         QAbstractItemView::selectionChanged(selected, deselected);
     }
+
+private:
+    const bool &anchoring_;
+    int pressedRow_ = -1;
 };
 
 } // namespace
@@ -233,7 +274,9 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
     setVerticalHeader(new RowNumberHeader(std::move(paintRowNumber), this));
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A plain click or arrow selects one whole row; Shift, Ctrl and Ctrl+A
+    // select several, as in a spreadsheet.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -261,7 +304,7 @@ SampleGrid::SampleGrid(RowNumberPainter paintRowNumber, QWidget *parent)
 // grid's first column and scrolls up and down with it.
 void SampleGrid::buildFrozenColumn()
 {
-    frozenSampleID_ = new FrozenColumn(this);
+    frozenSampleID_ = new FrozenColumn(this, anchoring_);
     frozenSampleID_->setObjectName("frozenSampleID");
     frozenSampleID_->setModel(model());
     frozenSampleID_->setSelectionModel(selectionModel());
@@ -288,6 +331,8 @@ void SampleGrid::buildFrozenColumn()
         connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
                 [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) { editorClosed(hint); });
 
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { anchorAt(current); });
     connect(frozenSampleID_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenSampleID_->verticalScrollBar(),
@@ -316,6 +361,43 @@ void SampleGrid::keyPressEvent(QKeyEvent *event)
         setCurrentCell(currentRow() + 1, currentColumn());
     else
         QTableWidget::keyPressEvent(event);
+}
+
+// A move made by the window, not by a key or a click, selects the one row it
+// goes to, whichever modifier keys are held at the time (Ctrl of Ctrl+Z, say).
+QItemSelectionModel::SelectionFlags SampleGrid::selectionCommand(const QModelIndex &index,
+                                                                 const QEvent *event) const
+{
+    if (anchoring_)
+        return QItemSelectionModel::NoUpdate;
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTableWidget::selectionCommand(index, event);
+}
+
+void SampleGrid::mousePressEvent(QMouseEvent *event)
+{
+    pressedRow_ = plainPressRow(*this, *event);
+    QTableWidget::mousePressEvent(event);
+}
+
+void SampleGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    selectOnlyClickedRow(*this, *event, pressedRow_);
+}
+
+// Shift extends a selection from the row last gone to without it, in both
+// views alike: each keeps where such a range starts, so each learns of the
+// other's moves.
+void SampleGrid::anchorAt(const QModelIndex &current)
+{
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+        return;
+    anchoring_ = true;
+    setCurrentIndex(current);
+    frozenSampleID_->setCurrentIndex(current);
+    anchoring_ = false;
 }
 
 // The grid's own editor of a Sample ID cell would lie under the frozen column.
@@ -484,6 +566,38 @@ void SampleGrid::setRow(int row, const sampleDetails &sample)
     setNumber(row, Offset, 0);
     setNumber(row, StartLoop, sample.startLoop);
     setNumber(row, EndLoop, sample.endLoop);
+}
+
+void SampleGrid::insertSamples(int row, std::span<const sampleDetails> samples)
+{
+    model()->insertRows(row, int(samples.size()));
+    for (size_t i = 0; i < samples.size(); ++i)
+        setRow(row + int(i), samples[i]);
+}
+
+void SampleGrid::removeRows(const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    const int column = std::max(currentColumn(), int(SampleID));
+    for (size_t end = rows.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && rows[start - 1] == rows[start] - 1)
+            --start;
+        model()->removeRows(rows[start], int(end - start));
+        end = start;
+    }
+    if (rowCount() > 0)
+        setCurrentCell(std::min(rows.front(), rowCount() - 1), column);
+}
+
+std::vector<int> SampleGrid::selectedRowNumbers() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // A cell that is there keeps its item, which may be the one being committed.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     void numberRowsUpTo(int rows);
     // Shows `sample` in `row`, as a fill would; also no edit.
     void setRow(int row, const sampleDetails &sample);
+    // Inserts rows showing `samples` before `row`, in one step of the model.
+    void insertSamples(int row, std::span<const sampleDetails> samples);
+    // Removes `rows` (ascending), each run of neighbours in one step; the row
+    // now at the first one's place becomes the current and selected one.
+    void removeRows(const std::vector<int> &rows);
+    // The selected rows in grid order.
+    std::vector<int> selectedRowNumbers() const;
     RowTexts rowTexts(int row) const;
 
     // Where the user is: the current cell and how far the grid is scrolled.
@@ -69,6 +77,10 @@ protected:
     void updateGeometries() override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -82,11 +94,14 @@ private:
     void placeFrozenColumn();
     std::vector<int> columnStops() const;
     void snapAcross(int value);
+    void anchorAt(const QModelIndex &current);
     void setNumber(int row, int column, uint32_t value);
     void editorClosed(QAbstractItemDelegate::EndEditHint hint);
 
     QTableView *frozenSampleID_ = nullptr;
     int across_ = 0; // the last horizontal position, to snap in the direction moved
+    bool anchoring_ = false;
+    int pressedRow_ = -1; // of a plain click, until its release
 };
 
 // The sample a committed row stands for, or the message telling the user why

@@ -15,6 +15,7 @@
 #include "OpenedFile.h"
 #include "ProgramName.h"
 #include "ReadableMarks.h"
+#include "RowCommands.h"
 #include "SampleFinder.h"
 #include "SampleGrid.h"
 #include "SingleSelectionList.h"
@@ -187,6 +188,10 @@ void SampledexDialog::buildContextMenus()
     toolStripMenuItemRemove_ = addItem(contextMenuStripDetails_, "toolStripMenuItemRemove", "Remove");
     toolStripMenuItemSetID_ = addItem(contextMenuStripDetails_, "toolStripMenuItemSetID", "Set to next ID");
 
+    // Reached through the Entry menu alone.
+    sortBySampleIdCommand_ = new QAction(this);
+    sortBySampleIdCommand_->setObjectName("sortBySampleIdCommand");
+
     contextMenuStripMoveFile_ = new QMenu(this);
     contextMenuStripMoveFile_->setObjectName("contextMenuStripMoveFile");
     moveUpToolStripMenuItem_ = addItem(contextMenuStripMoveFile_, "moveUpToolStripMenuItem", "Move up");
@@ -304,15 +309,20 @@ void SampledexDialog::addClipboardCommands()
         if (copyRows(*grid))
             toolStripMenuItemRemove_Click();
     };
-    auto paste = [this, grid] {
-        if (const auto refused = pasteRows(*grid, *descriptor_, selectedIndex()))
-            showMessage(*refused);
+    auto paste = [this, grid](PasteMode mode) {
+        return [this, grid, mode] {
+            if (const auto refused = pasteRows(*grid, *descriptor_, selectedIndex(), mode))
+                showMessage(*refused);
+        };
     };
     addMenuCommands(
         editToolStripMenuItem_,
         {{"cutToolStripMenuItem", "Cu&t", QKeySequence::Cut, grid, recordedOnRows("Cut", cut)},
          {"copyToolStripMenuItem", "&Copy", QKeySequence::Copy, grid, [grid] { copyRows(*grid); }},
-         {"pasteToolStripMenuItem", "&Paste", QKeySequence::Paste, grid, recordedOnRows("Paste", paste)},
+         {"pasteToolStripMenuItem", "&Paste", QKeySequence::Paste, grid,
+          recordedOnRows("Paste", paste(PasteMode::Overwrite))},
+         {"pasteAsNewRowsToolStripMenuItem", "Paste as Ne&w Rows", QKeySequence("Ctrl+Shift+V"), grid,
+          recordedOnRows("Paste as New Rows", paste(PasteMode::AsNewRows))},
          {"findToolStripMenuItem", "&Find...", QKeySequence::Find, nullptr, [finder] { finder->ask(); }},
          {"findNextToolStripMenuItem", "Find &Next", QKeySequence::FindNext, nullptr,
           [finder] { finder->findNext(); }}});
@@ -361,6 +371,8 @@ void SampledexDialog::connectHandlers()
               recordedOnRows("Remove Sample", plain(&SampledexDialog::toolStripMenuItemRemove_Click)));
     onTrigger(toolStripMenuItemSetID_,
               recordedOnRows("Set to next ID", plain(&SampledexDialog::toolStripMenuItemSetID_Click)));
+    onTrigger(sortBySampleIdCommand_,
+              recordedOnRows("Sort by Sample ID", plain(&SampledexDialog::sortBySampleId)));
 
     connect(toolStripTextBoxDescription_, &QLineEdit::textChanged, this, [this](const QString &text) {
         history_->record(
@@ -658,9 +670,16 @@ void SampledexDialog::dataGridViewDetails_MouseDown()
     toolStripMenuItemSetID_->setEnabled(hasEntries && hasRows);
 }
 
+// A right-click inside a selection of several rows keeps them, so the menu's
+// commands act on them all.
 void SampledexDialog::dataGridViewDetails_CellMouseUp(Qt::MouseButton button, int row)
 {
-    if (button == Qt::RightButton && row >= 0)
+    if (button != Qt::RightButton || row < 0)
+        return;
+    const std::vector<int> selected = dataGridViewDetails_->selectedRowNumbers();
+    if (selected.size() > 1 && std::binary_search(selected.begin(), selected.end(), row))
+        dataGridViewDetails_->setCurrentCell(row, SampleGrid::SampleID, QItemSelectionModel::NoUpdate);
+    else
         dataGridViewDetails_->setCurrentCell(row, SampleGrid::SampleID);
 }
 
@@ -696,11 +715,14 @@ void SampledexDialog::dataGridViewDetails_RowPostPaint(QPainter &painter, const 
     painter.drawText(header, Qt::AlignCenter | Qt::TextSingleLine, QString::number(row));
 }
 
+// With several rows selected, Add inserts as many below the last of them.
 void SampledexDialog::toolStripMenuItemAdd_Click()
 {
     const int entry = selectedIndex();
     if (entry < 0)
         return showMessage("Error adding sample detail. No PAC file selected.");
+    if (const std::vector<int> rows = dataGridViewDetails_->selectedRowNumbers(); rows.size() > 1)
+        return addSampleRows(*dataGridViewDetails_, *descriptor_, entry, rows.back() + 1, int(rows.size()));
     const int current = dataGridViewDetails_->currentRow();
     const int row = current >= 0 ? current + 1 : descriptor_->getSampleDetailCount(uint32_t(entry));
     descriptor_->addSampleDetail(uint32_t(entry), uint32_t(row), sampleDetails{});
@@ -714,20 +736,39 @@ void SampledexDialog::toolStripMenuItemRemove_Click()
     const int rows = dataGridViewDetails_->rowCount();
     if (entry < 0 || rows == 0)
         return;
+    if (const std::vector<int> selected = dataGridViewDetails_->selectedRowNumbers(); selected.size() > 1)
+        return removeSampleRows(*dataGridViewDetails_, *descriptor_, entry, selected);
     const int current = dataGridViewDetails_->currentRow();
     const int row = current >= 0 ? current : rows - 1;
     descriptor_->removeSampleDetail(uint32_t(entry), uint32_t(row));
-    dataGridViewDetails_->removeRow(row);
+    dataGridViewDetails_->removeRows({row});
 }
 
+// With several rows selected, they are numbered one after another from the
+// next free ID.
 void SampledexDialog::toolStripMenuItemSetID_Click()
 {
     const int rows = dataGridViewDetails_->rowCount();
     if (rows == 0)
         return;
+    if (const std::vector<int> selected = dataGridViewDetails_->selectedRowNumbers(); selected.size() > 1) {
+        if (selectedIndex() < 0)
+            return;
+        const uint32_t first = uint32_t(descriptor_->getMaxID());
+        if (const auto refused =
+                numberSampleRows(*dataGridViewDetails_, *descriptor_, selectedIndex(), selected, first))
+            showMessage(*refused);
+        return;
+    }
     const int current = dataGridViewDetails_->currentRow();
     dataGridViewDetails_->item(current >= 0 ? current : rows - 1, SampleGrid::SampleID)
         ->setText(QString::number(descriptor_->getMaxID()));
+}
+
+void SampledexDialog::sortBySampleId()
+{
+    if (selectedIndex() >= 0)
+        sortSamplesById(*dataGridViewDetails_, *descriptor_, selectedIndex());
 }
 
 void SampledexDialog::toolStripButtonCreateFromPac_Click()

@@ -91,6 +91,7 @@ private:
     void toolStripMenuItemAdd_Click();
     void toolStripMenuItemRemove_Click();
     void toolStripMenuItemSetID_Click();
+    void sortBySampleId();
 
     void toolStripButtonCreateFromPac_Click();
     void importPac(const QString &path);
@@ -151,6 +152,7 @@ private:
     QAction *toolStripMenuItemAdd_ = nullptr;
     QAction *toolStripMenuItemRemove_ = nullptr;
     QAction *toolStripMenuItemSetID_ = nullptr;
+    QAction *sortBySampleIdCommand_ = nullptr;
     QMenu *contextMenuStripMoveFile_ = nullptr;
     QAction *moveUpToolStripMenuItem_ = nullptr;
     QAction *moveDownToolStripMenuItem_ = nullptr;

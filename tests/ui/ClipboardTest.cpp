@@ -117,9 +117,14 @@ private slots:
         QTest::newRow("a refused row ends the paste")
             << 0 << 0 << "1\t1\t1\t0\t1\t1\n2\t300\t2\t0\t2\t2\n3\t3\t3\t0\t3\t3\n"
             << QStringList{"1 1 1 0 1 1", "7 1 1 0 0 0", "8 2 0 1 5 6"}
-            << "Value out of range. Category takes whole numbers from 0 to 255.";
-        QTest::newRow("text that is no number") << 1 << 0 << "seven\t1\t1\t0\t0\t0\n"
-                                                << storedAtStart << "Invalid value type. Integers expected.";
+            << "Line 2 of the pasted text (grid row 1): Value out of range. Category takes whole numbers "
+               "from 0 "
+               "to 255.";
+        QTest::newRow("text that is no number")
+            << 1 << 0 << "seven\t1\t1\t0\t0\t0\n"
+            << storedAtStart
+            << "Line 1 of the pasted text (grid row 1): Invalid value type. "
+               "Integers expected.";
     }
 
     void pasteStoresEachRowAsACommitWould()

@@ -152,6 +152,7 @@ private slots:
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (!dialog)
                 return false;
+            dialog->setDirectory(dir.path()); // not the last one visited, which may be a large one
             QTest::keyClicks(dialog->findChild<QLineEdit *>("fileNameEdit"), dir.filePath("busy/sound1"));
             QTest::qWait(300); // the folder is listed
             dialog->reject();
@@ -159,7 +160,14 @@ private slots:
         });
         action(&window, "openToolStripMenuItem")->trigger();
         QVERIFY(answer.answered());
-        QTest::qWait(1000); // the listing has ended, on a busy machine too
+        // What the dialog began to list (its last folder too) has been listed.
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                const std::chrono::nanoseconds start = processorTime(CLOCK_PROCESS_CPUTIME_ID);
+                QTest::qWait(200);
+                return processorTime(CLOCK_PROCESS_CPUTIME_ID) - start < std::chrono::milliseconds(20);
+            },
+            20000));
 
         const std::chrono::nanoseconds before = processorTime(CLOCK_PROCESS_CPUTIME_ID);
         std::atomic<bool> busy = true;

@@ -78,12 +78,15 @@ private slots:
                                        "createFromPacToolStripMenuItem", "entryMoveUpToolStripMenuItem",
                                        "entryMoveDownToolStripMenuItem", "",
                                        "addSampleToolStripMenuItem",     "removeSampleToolStripMenuItem",
-                                       "setNextIdToolStripMenuItem"}
-            << QStringList{"&Add PAC", "&Remove PAC", "&Create from PAC...", "Move &Up",       "Move &Down",
-                           "",         "Add &Sample", "Re&move Sample",      "Set to &Next ID"}
+                                       "setNextIdToolStripMenuItem",     "sortByIdToolStripMenuItem"}
+            << QStringList{"&Add PAC",          "&Remove PAC",    "&Create from PAC...",
+                           "Move &Up",          "Move &Down",     "",
+                           "Add &Sample",       "Re&move Sample", "Set to &Next ID",
+                           "S&ort by Sample ID"}
             << QList<QKeySequence>{QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
                                    QKeySequence("Ctrl+Up"), QKeySequence("Ctrl+Down"), QKeySequence(),
-                                   QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence()};
+                                   QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
+                                   QKeySequence()};
         QTest::newRow("Help") << "helpToolStripMenuItem"
                               << "&Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"&About"}
                               << QList<QKeySequence>{};
@@ -190,7 +193,7 @@ private slots:
         QCOMPARE(grid->columnWidth(3), 48);
         QCOMPARE(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection); // a plain click: one row
         window.show();
         QVERIFY(grid->verticalHeader()->isVisible());
         QCOMPARE(child<QListWidget>(&window, "listBoxFiles")->selectionMode(),
