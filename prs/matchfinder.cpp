@@ -17,8 +17,11 @@ namespace prs::compressor {
     const Match best = isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run);
     if (best.length != 0)
         return best;
-    // No position agrees for 3 bytes, so the nearest with the pair agrees for exactly 2.
-    return pairDistance <= window ? Match{2, pairDistance} : Match{};
+    // No position agrees for 3 bytes, so the nearest with the pair agrees for
+    // exactly 2: a match only a short copy can take, so none beyond its reach
+    // (the position is a literal whatever else, and the look-ahead's match,
+    // when it is the one at p + 1, never beats a match that can be written).
+    return pairDistance <= farthestShortCopy ? Match{2, pairDistance} : Match{};
 }
 
 void MatchFinder::insertAll(uint32_t from, uint32_t to)
@@ -252,28 +255,16 @@ template Descent MatchFinder::walk<false>(uint32_t x, uint32_t distance, uint32_
 
 namespace {
 
-// Writes the match at p, or a literal where no copy form fits it; returns the
-// input bytes consumed.
-uint32_t writeMatch(StreamWriter &out, const uint8_t *src, uint32_t p, Match match)
+// Writes the match (2 bytes only from within a short copy's reach); returns
+// the input bytes consumed.
+uint32_t writeMatch(StreamWriter &out, Match match)
 {
     const uint32_t length = std::min(match.length, longestCopy);
-    if (length >= 2 && length <= longestShortCopy && match.distance <= farthestShortCopy) {
+    if (length <= longestShortCopy && match.distance <= farthestShortCopy)
         out.shortCopy(length, match.distance);
-    } else if (length < 3) {
-        out.literal(src[p]);
-        return 1;
-    } else {
+    else
         out.longCopy(length, match.distance);
-    }
     return length;
-}
-
-// A match that no copy can take: none, or 2 bytes beyond a short copy's
-// reach. Its position is a literal whatever the look-ahead finds, and the
-// search after it is the look-ahead's.
-bool unwritable(Match match)
-{
-    return match.length == 0 || (match.length == 2 && match.distance > farthestShortCopy);
 }
 
 // A short copy near by is kept over a longer match at p + 1 that is only
@@ -300,7 +291,7 @@ uint32_t encode(uint8_t *stream, const uint8_t *src, uint32_t length, SearchTabl
     uint32_t p = 2;
     Match here = finder.search(p);
     while (p < last) {
-        if (unwritable(here)) {
+        if (here.length == 0) {
             out.literal(src[p++]);
             here = p < last ? finder.search(p) : Match{};
             continue;
@@ -311,10 +302,10 @@ uint32_t encode(uint8_t *stream, const uint8_t *src, uint32_t length, SearchTabl
             here = next;
             continue;
         }
-        const uint32_t used = writeMatch(out, src, p, here);
+        const uint32_t used = writeMatch(out, here);
         finder.insertAll(std::min(p + 2, last), std::min(p + used, last));
         p += used;
-        here = used == 1 ? next : p < last ? finder.search(p) : Match{};
+        here = p < last ? finder.search(p) : Match{};
     }
     if (p < length)
         out.literal(src[p]);
