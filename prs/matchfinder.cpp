@@ -159,17 +159,25 @@ template <bool searching>
         const uint32_t known = std::min(lowerAgreement, higherAgreement);
         uint64_t older = 0;
         uint64_t diff = 0; // of the 8 bytes from `known` on, when they are all before the limit
-        if (known + 8 <= limit) {
-            older = load64(newer - distance + known);
-            diff = older ^ load64(newer + known);
+        uint32_t from = known;
+        if (from + 8 <= limit) {
+            older = load64(newer - distance + from);
+            diff = older ^ load64(newer + from);
+            // Records repeat for more than 8 bytes often enough that the
+            // next 8 are worth comparing before going out of line.
+            if (diff == 0 && from + 16 <= limit) {
+                from += 8;
+                older = load64(newer - distance + from);
+                diff = older ^ load64(newer + from);
+            }
         }
         uint32_t n;
         bool lower;
         if (diff != 0) [[likely]] {
-            n = known + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
+            n = from + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
             lower = sortsLower(older, diff);
         } else {
-            const Comparison far = compareFar(x, distance, known, limit);
+            const Comparison far = compareFar(x, distance, from, limit);
             n = far.length;
             lower = far.lower;
             if (n == limit) { // x takes q's place: q can never beat x again
