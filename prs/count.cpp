@@ -85,15 +85,16 @@ struct CountPlace {
 // hand back, 1 at the end marker, or the first negative code.
 int32_t countPlainly(CountPlace &place, const uint8_t *end, bool toTheEnd)
 {
-    Decoder<MemorySource, CountingSink> ops{MemorySource(place.in, static_cast<uint32_t>(end - place.in)),
-                                            CountingSink(nullptr, outputLimit)};
-    ops.in.control().restore(place.bits, place.unread);
-    ops.out.advance(place.produced);
+    Decoder<MemorySource, CountingSink> decoder{MemorySource(place.in, static_cast<uint32_t>(end - place.in)),
+                                                CountingSink(nullptr, outputLimit)};
+    decoder.in.control().restore(place.bits, place.unread);
+    decoder.out.advance(place.produced);
     int32_t status = 0;
     do
-        status = decodeToken(ops);
-    while (status == 0 && (toTheEnd || ops.out.produced() < farthestShortCopy));
-    place = {end - ops.in.left(), ops.in.control().bits(), ops.in.control().unread(), ops.out.produced()};
+        status = decodeToken(decoder);
+    while (status == 0 && (toTheEnd || decoder.out.produced() < farthestShortCopy));
+    place = {end - decoder.in.left(), decoder.in.control().bits(), decoder.in.control().unread(),
+             decoder.out.produced()};
     return status;
 }
 

@@ -1,10 +1,11 @@
-// The PRS decoder into memory: one core loop, do_decompress, reads tokens
-// through five operations of a policy object (bit, byte, word, literal,
-// copy), and a fast loop takes over while the input and the output have room
-// for any token. The entry points differ only in the policy: where the
-// compressed bytes come from (memory or a file) and where decoded bytes go (a
-// growing heap buffer or the caller's fixed buffer). Every policy is a
-// template argument, so each entry point gets its own inlined loop.
+// The decoder's loops and sinks: the core loop, token by token through the
+// operations of private/decoder.h, and the fast loop that takes over from it
+// while the input and the output have room for any token; the sinks of the
+// memory entry points (a growing heap buffer, the caller's fixed buffer, the
+// bytes a stream is compared with) and the compressed bytes of a file, read
+// for prs_decompress_file (decompressfile.cpp). Each entry point is the loop
+// made for its source and sink, so each gets its own inlined loop. The count
+// alone is in count.cpp.
 #include "decoder.h"
 #include "prsbuffer.h"
 
@@ -14,7 +15,8 @@
 namespace prs::decoder {
 namespace {
 
-// The most bytes that copyBackInWideSteps writes past a copy.
+// The widest step of copyBackInWideSteps, which writes up to widestStep - 1
+// bytes past a copy's end.
 constexpr uint32_t widestStep = 16;
 
 // ---- Compressed bytes from a file ---------------------------------------
@@ -231,7 +233,7 @@ public:
     uint8_t *at() const { return buffer_ + produced_; }
     void advance(uint32_t count) { produced_ += count; }
 
-    int32_t room(uint32_t wanted, uint32_t &fits)
+    int32_t reserve(uint32_t wanted, uint32_t &fits)
     {
         int32_t status = 0;
         while (status == 0 && capacity_ - produced_ < wanted)
@@ -336,7 +338,7 @@ public:
     const uint8_t *at() const { return expected_ + produced_; }
     void advance(uint32_t count) { produced_ += count; }
 
-    int32_t room(uint32_t wanted, uint32_t &fits) const
+    int32_t reserve(uint32_t wanted, uint32_t &fits) const
     {
         fits = std::min(wanted, length_ - produced_);
         return fits == wanted ? 0 : PRS_MISMATCH;
@@ -471,16 +473,16 @@ namespace {
 // negative code of an operation.
 template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
 {
-    Decoder<Source, Sink> ops{in, out};
+    Decoder<Source, Sink> decoder{in, out};
     int32_t status = 0;
     while (status == 0) {
         if constexpr (std::is_same_v<Source, MemorySource>)
-            if ((status = ops.in.decodeWhileRoomy(ops.out)) != 0)
+            if ((status = decoder.in.decodeWhileRoomy(decoder.out)) != 0)
                 break;
-        status = decodeToken(ops);
+        status = decodeToken(decoder);
     }
-    in = ops.in;
-    out = ops.out;
+    in = decoder.in;
+    out = decoder.out;
     return status < 0 ? status : static_cast<int32_t>(out.produced());
 }
 

@@ -270,7 +270,7 @@ public:
     uint8_t *at() const { return stores ? buffer_ + produced_ : nullptr; }
     void advance(uint32_t count) { produced_ += count; }
 
-    int32_t room(uint32_t wanted, uint32_t &fits) const
+    int32_t reserve(uint32_t wanted, uint32_t &fits) const
     {
         fits = std::min(wanted, capacity_ - produced_);
         return fits == wanted ? 0 : PRS_NO_SPACE;
@@ -329,13 +329,13 @@ template <class Source, class Sink> struct Decoder {
         const uint32_t count = 1 + in.control().takeOnes();
         const uint32_t present = std::min(count, in.left());
         uint32_t fits = 0;
-        const int32_t room = out.room(present, fits);
+        const int32_t reserved = out.reserve(present, fits);
         const int32_t read = fits != 0 ? out.take(in, fits) : 0;
         if (read < 0)
             return read;
         out.advance(fits);
-        if (room < 0)
-            return room;
+        if (reserved < 0)
+            return reserved;
         return present == count ? 0 : PRS_BAD_STREAM;
     }
 
@@ -346,49 +346,49 @@ template <class Source, class Sink> struct Decoder {
         if (distance > out.produced())
             return PRS_BAD_STREAM;
         uint32_t fits = 0;
-        const int32_t room = out.room(length, fits);
+        const int32_t reserved = out.reserve(length, fits);
         out.copyBack(distance, fits);
         out.advance(fits);
-        return room;
+        return reserved;
     }
 };
 
 // A short copy: two length bits, then the distance byte.
-template <class Ops> int32_t decodeShortCopy(Ops &ops)
+template <class Source, class Sink> int32_t decodeShortCopy(Decoder<Source, Sink> &decoder)
 {
-    const int32_t high = ops.bit();
-    const int32_t low = high < 0 ? high : ops.bit();
-    const int32_t distanceByte = low < 0 ? low : ops.byte();
+    const int32_t high = decoder.bit();
+    const int32_t low = high < 0 ? high : decoder.bit();
+    const int32_t distanceByte = low < 0 ? low : decoder.byte();
     if (distanceByte < 0)
         return distanceByte;
-    return ops.copy(distanceByte - 256, static_cast<uint32_t>(2 * high + low + 2));
+    return decoder.copy(distanceByte - 256, static_cast<uint32_t>(2 * high + low + 2));
 }
 
 // A long copy, or the end marker: returns 1 at the end marker, 0 after a copy.
-template <class Ops> int32_t decodeLongCopy(Ops &ops)
+template <class Source, class Sink> int32_t decodeLongCopy(Decoder<Source, Sink> &decoder)
 {
-    const int32_t word = ops.word();
+    const int32_t word = decoder.word();
     if (word <= 0)
         return word == 0 ? 1 : word;
     const int32_t offset = (word >> 3) - static_cast<int32_t>(window);
     int32_t length = word & 7;
     if (length != 0)
         length += 2;
-    else if ((length = ops.byte()) >= 0)
+    else if ((length = decoder.byte()) >= 0)
         ++length;
-    return length < 0 ? length : ops.copy(offset, static_cast<uint32_t>(length));
+    return length < 0 ? length : decoder.copy(offset, static_cast<uint32_t>(length));
 }
 
 // One token, or a run of literals: 0 after it, 1 at the end marker, or the
 // first negative code of an operation.
-template <class Ops> int32_t decodeToken(Ops &ops)
+template <class Source, class Sink> int32_t decodeToken(Decoder<Source, Sink> &decoder)
 {
-    int32_t bit = ops.bit();
+    int32_t bit = decoder.bit();
     if (bit == 1)
-        return ops.literal();
-    if (bit == 0 && (bit = ops.bit()) == 1)
-        return decodeLongCopy(ops);
-    return bit < 0 ? bit : decodeShortCopy(ops);
+        return decoder.literal();
+    if (bit == 0 && (bit = decoder.bit()) == 1)
+        return decodeLongCopy(decoder);
+    return bit < 0 ? bit : decodeShortCopy(decoder);
 }
 
 // The checks shared by the memory entry points, in their order.
