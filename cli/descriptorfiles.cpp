@@ -7,8 +7,6 @@
 
 std::optional<Form> loadDescriptor(sampledex &model, const std::string &path, std::optional<Form> form)
 {
-    // A pipe may be slow to give its bytes.
-    const Progress progress("reading " + inputName(path), !readsTerminal(path));
     // The form is decided, and checked, from the first bytes, before the rest
     // is read: a file that cannot be a descriptor is never read whole.
     Form read = Form::Plain;

@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include "messages.h"
+#include "progress.h"
 #include "system.h"
 #include "terminal.h"
 
@@ -42,6 +43,9 @@ readInputChecked(const std::string &path, std::size_t headLength, const fileio::
     const InputFile file = openInput(path);
     if (!file)
         return std::nullopt;
+    // A pipe may be slow to give its bytes.
+    const Progress progress("reading " + inputName(path), !readsTerminal(path),
+                            Progress::CountedRead{fileio::plainBytesLeft(file.get())});
     std::vector<uint8_t> bytes;
     const FileResult read = fileio::readStream(file.get(), bytes, headLength, check, limit);
     if (read)

@@ -1,11 +1,13 @@
 #include "commandline.h"
 #include "endingsignals.h"
+#include "screenerase.h"
 #include "system.h"
 #include "terminal.h"
 
 int main(int argc, char **argv)
 {
     endingsignals::install();
+    screenerase::install();
     // The same bytes on every system: no line end becomes CR LF, and no
     // Ctrl-Z byte ends the input.
     for (std::FILE *stream : {stdin, stdout, stderr})

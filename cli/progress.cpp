@@ -1,7 +1,9 @@
 #include "progress.h"
 
 #include "descriptortext.h"
+#include "fileio.h"
 #include "progressline.h"
+#include "screenerase.h"
 #include "terminal.h"
 
 #include <algorithm>
@@ -31,6 +33,16 @@ void writeSpaces(std::size_t count)
         std::fputc(' ', stderr);
 }
 
+// What erases the line now shown; the caller holds screen.mutex.
+std::string erasingBytes()
+{
+    if (screen.escapes)
+        return "\r\033[K";
+    std::string bytes(screen.columns + 2, ' ');
+    bytes.front() = bytes.back() = '\r';
+    return bytes;
+}
+
 void draw(const std::string &line)
 {
     const std::lock_guard lock(screen.mutex);
@@ -43,6 +55,7 @@ void draw(const std::string &line)
         writeSpaces(screen.columns - columns);
     std::fflush(stderr);
     screen.columns = screen.escapes ? columns : std::max(columns, screen.columns);
+    screenerase::set(erasingBytes());
 }
 
 // The caller holds screen.mutex.
@@ -50,20 +63,16 @@ void eraseLocked()
 {
     if (screen.columns == 0)
         return;
-    if (screen.escapes) {
-        std::fputs("\r\033[K", stderr);
-    } else {
-        std::fputc('\r', stderr);
-        writeSpaces(screen.columns);
-        std::fputc('\r', stderr);
-    }
+    std::fputs(erasingBytes().c_str(), stderr);
     std::fflush(stderr);
     screen.columns = 0;
+    screenerase::set({});
 }
 
 } // namespace
 
-Progress::Progress(const std::string &work, bool wanted) : work_(descriptortext::printablePath(work))
+Progress::Progress(const std::string &work, bool wanted, std::optional<CountedRead> read)
+    : work_(descriptortext::printablePath(work)), read_(read), readBefore_(fileio::bytesReadSoFar())
 {
     if (!wanted || quiet || !terminal::isTerminal(stderr))
         return;
@@ -110,7 +119,10 @@ void Progress::show()
     do {
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-        draw(progressLine(work_, seconds.count(), terminal::columns(stderr).value_or(80)));
+        const std::optional<uint64_t> read =
+            read_ ? std::optional(fileio::bytesReadSoFar() - readBefore_) : std::nullopt;
+        const std::string status = progressStatus(read, read_ ? read_->whole : std::nullopt, seconds.count());
+        draw(progressLine(work_, status, terminal::columns(stderr).value_or(80)));
     } while (!done_.wait_for(lock, updated, [this] { return finished_; }));
     const std::lock_guard erasing(screen.mutex);
     eraseLocked();

@@ -2,20 +2,30 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 // While it lives, tells a person at a terminal that long work is going on:
-// after about a second, "sampledex: compressing sound.prs... 3 s" on stderr,
+// after about a second, "sampledex: compressing sound.prs... 3 s" or
+// "sampledex: reading sound.bin... 1.5 MiB of 4.0 MiB, 37 %, 3 s" on stderr,
 // cut to the terminal's width and updated until the work ends, when the line
 // is erased. Nothing is shown when stderr is not a terminal or the tool was
 // asked to be quiet.
 class Progress {
 public:
+    // A read whose bytes the line counts (those fileio's readStream takes),
+    // of a whole whose size may be known.
+    struct CountedRead {
+        std::optional<uint64_t> whole;
+    };
+
     // `wanted` false shows nothing, as for reading a terminal, where the line
     // would be drawn over what the user types.
-    explicit Progress(const std::string &work, bool wanted = true);
+    explicit Progress(const std::string &work, bool wanted = true,
+                      std::optional<CountedRead> read = std::nullopt);
     ~Progress();
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;
@@ -33,6 +43,8 @@ private:
     void show();
 
     std::string work_;
+    std::optional<CountedRead> read_;
+    uint64_t readBefore_ = 0; // bytes read in the process before this work
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;

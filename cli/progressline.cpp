@@ -3,6 +3,8 @@
 #include "progressline.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 std::size_t columnsOf(std::string_view text)
 {
@@ -36,9 +38,9 @@ constexpr std::string_view lead = "sampledex: ", cut = "...";
 
 } // namespace
 
-std::string progressLine(const std::string &work, long long seconds, std::size_t width)
+std::string progressLine(const std::string &work, const std::string &status, std::size_t width)
 {
-    const std::string tail = "... " + std::to_string(seconds) + " s";
+    const std::string tail = "... " + status;
     const std::size_t room = std::max<std::size_t>(width, 2) - 1;
     const std::size_t fixed = lead.size() + tail.size();
     std::string line = std::string(lead) + work + tail;
@@ -49,4 +51,31 @@ std::string progressLine(const std::string &work, long long seconds, std::size_t
     const std::size_t kept = room - fixed - cut.size();
     return std::string(lead) + std::string(firstColumns(work, kept - kept / 2)) + std::string(cut) +
            std::string(lastColumns(work, kept / 2)) + tail;
+}
+
+std::string sizeText(uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " B";
+    const char *units[] = {"KiB", "MiB", "GiB", "TiB"};
+    double size = double(bytes) / 1024;
+    std::size_t unit = 0;
+    for (; size >= 1024 && unit + 1 < std::size(units); ++unit)
+        size /= 1024;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
+    return text;
+}
+
+std::string progressStatus(std::optional<uint64_t> read, std::optional<uint64_t> whole, long long seconds)
+{
+    std::string status;
+    if (read) {
+        status = sizeText(*read);
+        if (whole && *whole > 0)
+            status += " of " + sizeText(*whole) + ", " +
+                      std::to_string(std::min<uint64_t>(*read, *whole) * 100 / *whole) + " %";
+        status += ", ";
+    }
+    return status + std::to_string(seconds) + " s";
 }

@@ -1,5 +1,8 @@
 #include "terminal.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -21,10 +24,12 @@ std::optional<std::size_t> columns(std::FILE *stream)
     return size.ws_col;
 }
 
-// Every terminal of these systems does.
+// Every terminal of these systems does but one that says it is dumb (as
+// Emacs's shell buffers do), or that names no type at all.
 bool acceptsEscapes(std::FILE *)
 {
-    return true;
+    const char *type = std::getenv("TERM");
+    return type && *type && std::string_view(type) != "dumb";
 }
 
 } // namespace terminal

@@ -97,22 +97,23 @@ void removeStaleTemporaries(const fs::path &folder)
     }
 }
 
-// How many bytes are left to read in a plain file, whose size is known; nothing
-// for a stream whose end only reading finds (a pipe, a device).
-std::optional<uint64_t> plainBytesLeft(FILE *file)
+std::atomic<uint64_t> bytesRead{0};
+
+// fread, counting what it gives; a plain file's bytes are read a few MiB at
+// a time, so that the count moves while a large file is read.
+size_t countedRead(uint8_t *into, size_t count, FILE *file)
 {
-#ifdef _WIN32
-    struct _stat64 status {};
-    const bool plain = _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFREG);
-    const long long position = _ftelli64(file);
-#else
-    struct stat status {};
-    const bool plain = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-    const long long position = ftello(file);
-#endif
-    if (!plain || position < 0)
-        return std::nullopt;
-    return position < status.st_size ? uint64_t(status.st_size - position) : 0;
+    constexpr size_t step = size_t(4) << 20;
+    size_t read = 0;
+    while (read < count) {
+        const size_t asked = std::min(step, count - read);
+        const size_t got = std::fread(into + read, 1, asked, file);
+        bytesRead += got;
+        read += got;
+        if (got < asked) // the end or an error: asking again would wait at a terminal
+            break;
+    }
+    return read;
 }
 
 // Appends what is left of the stream: all of a pipe, or what a plain file
@@ -124,7 +125,7 @@ FileResult appendRest(FILE *file, std::vector<uint8_t> &bytes, const ReadLimit &
 {
     std::vector<uint8_t> block(1);
     while (!std::feof(file)) {
-        const size_t read = std::fread(block.data(), 1, block.size(), file);
+        const size_t read = countedRead(block.data(), block.size(), file);
         if (read == 0)
             return std::ferror(file) ? systemFailure(FileFailure::CannotRead) : FileResult{};
         if (bytes.size() + read > limit.most)
@@ -193,13 +194,34 @@ FileResult readWholeFile(const char *path, std::vector<uint8_t> &bytes, size_t h
     return readStream(file.get(), bytes, headLength, check);
 }
 
+std::optional<uint64_t> plainBytesLeft(FILE *file)
+{
+#ifdef _WIN32
+    struct _stat64 status {};
+    const bool plain = _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFREG);
+    const long long position = _ftelli64(file);
+#else
+    struct stat status {};
+    const bool plain = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    const long long position = ftello(file);
+#endif
+    if (!plain || position < 0)
+        return std::nullopt;
+    return position < status.st_size ? uint64_t(status.st_size - position) : 0;
+}
+
+uint64_t bytesReadSoFar()
+{
+    return bytesRead;
+}
+
 FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength, const HeadCheck &check,
                       const ReadLimit &limit)
 {
     bytes.clear();
     std::array<uint8_t, longestHead> head;
     errno = 0;
-    const size_t headRead = std::fread(head.data(), 1, std::min(headLength, head.size()), file);
+    const size_t headRead = countedRead(head.data(), std::min(headLength, head.size()), file);
     if (std::ferror(file))
         return systemFailure(FileFailure::CannotRead);
     if (check)
@@ -211,7 +233,7 @@ FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength
     if (FileResult allocated = allocate(bytes, headRead + static_cast<size_t>(rest.value_or(0))); !allocated)
         return allocated;
     std::copy_n(head.begin(), headRead, bytes.begin());
-    const size_t read = std::fread(bytes.data() + headRead, 1, bytes.size() - headRead, file);
+    const size_t read = countedRead(bytes.data() + headRead, bytes.size() - headRead, file);
     bytes.resize(headRead + read);
     if (std::ferror(file))
         return systemFailure(FileFailure::CannotRead);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,6 +54,14 @@ struct ReadLimit {
 // OutOfMemory when the bytes cannot be held; with what `check` gives.
 FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength = 0,
                       const HeadCheck &check = {}, const ReadLimit &limit = {});
+
+// How many bytes are left to read in a plain file, whose size is known;
+// nothing for a stream whose end only reading finds (a pipe, a device).
+std::optional<uint64_t> plainBytesLeft(FILE *file);
+
+// Bytes readStream has taken in so far in this process, counted as they
+// come, so that another thread can show how a long read goes.
+uint64_t bytesReadSoFar();
 
 // The whole file at `path`, read as readStream reads; fails also with what
 // openForReading gives.

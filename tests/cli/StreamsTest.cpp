@@ -277,6 +277,44 @@ TEST_F(StreamsTest, TypedInputEndsAtOneCtrlDWithoutAProgressLine)
 #endif
 }
 
+// Ctrl+C while the progress line shows: the line is erased before the tool
+// ends, with spaces where the terminal says it is dumb (no ESC[K, which it
+// would show as text). The line tells the bytes read so far; an input that
+// never ends gives none.
+TEST_F(StreamsTest, ProgressIsErasedByCtrlCAndKnowsADumbTerminal)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "pseudo-terminals and signals are POSIX";
+#else
+    const PseudoTerminal tty;
+    if (!tty.ready())
+        GTEST_SKIP() << "no pseudo-terminal";
+    const int screen = tty.screen;
+    const ToolRun run = runTool({"info", "-"}, RunSetup().preparedBy([screen] {
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(126);
+        dup2(ends[0], 0); // the tool holds the write end itself: its input never ends
+        dup2(screen, 2);
+        setenv("TERM", "dumb", 1);
+        const pid_t tool = getpid();
+        if (fork() == 0) { // Ctrl+C once the line has been drawn
+            usleep(1600 * 1000);
+            kill(tool, SIGINT);
+            _exit(0);
+        }
+        alarm(10);
+    }));
+    EXPECT_EQ(run.exitCode, -1); // ended by the signal
+    const std::string shown = tty.shown();
+    const std::string line = "sampledex: reading standard input... 0 B, 1 s";
+    EXPECT_NE(shown.find("\r" + line), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\033'), std::string::npos) << shown;
+    const std::string erased = "\r" + std::string(line.size(), ' ') + "\r";
+    EXPECT_TRUE(shown.ends_with(erased)) << shown;
+#endif
+}
+
 // The help is wrapped to the terminal's width at spaces, words whole.
 TEST_F(StreamsTest, HelpIsWrappedToTheTerminal)
 {
@@ -450,7 +488,10 @@ TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
             out << run.content;
         });
         const int screen = tty.screen;
-        const ToolRun ran = runTool(run.args, RunSetup().preparedBy([screen] { dup2(screen, 2); }));
+        const ToolRun ran = runTool(run.args, RunSetup().preparedBy([screen] {
+            dup2(screen, 2);
+            setenv("TERM", "xterm", 1); // a terminal that takes ESC[K, whatever the caller's
+        }));
         writer.join();
         EXPECT_EQ(ran.exitCode, run.message.empty() ? 0 : 1);
         const std::string shown = tty.shown();
@@ -475,7 +516,10 @@ TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
         }
         EXPECT_GE(drawn, 1u) << shown;
         EXPECT_EQ(shown.rfind("\rsampledex: reading /", 0), 0u) << shown;
-        EXPECT_NE(shown.find("columns.json... 1 s"), std::string::npos) << shown;
+        // A descriptor's read counts its bytes; the JSON reader's does not.
+        EXPECT_NE(shown.find(run.args[0] == "info" ? "columns.json... 0 B, 1 s" : "columns.json... 1 s"),
+                  std::string::npos)
+            << shown;
     }
 #endif
 }
