@@ -108,6 +108,8 @@ private slots:
         QTest::newRow("Shift+Down twice")
             << QStringList{"click 2", "shift-Down", "shift-Down"} << QList<int>{2, 3, 4};
         QTest::newRow("Shift+Up") << QStringList{"click 2", "shift-Up"} << QList<int>{1, 2};
+        QTest::newRow("Shift+Page Down")
+            << QStringList{"click 2", "shift-PageDown"} << QList<int>{2, 3, 4, 5};
         QTest::newRow("Down after Shift+Down")
             << QStringList{"click 2", "shift-Down", "Down"} << QList<int>{4};
         QTest::newRow("Ctrl+A") << QStringList{"click 2", "ctrl-A"} << QList<int>{0, 1, 2, 3, 4, 5};
@@ -118,6 +120,8 @@ private slots:
     {
         QFETCH(QStringList, input);
         QFETCH(QList<int>, selected);
+        const QMap<QString, Qt::Key> keys{
+            {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"PageDown", Qt::Key_PageDown}, {"A", Qt::Key_A}};
         SelectionFixture f;
         for (const QString &step : input) {
             const QString what = step.section(' ', 0, 0);
@@ -127,13 +131,8 @@ private slots:
             const QString name = what.section('-', -1);
             if (name == "click")
                 f.click(step.section(' ', 1).toInt(), modifiers);
-
             else
-                QTest::keyClick(f.grid(),
-                                name == "Down" ? Qt::Key_Down
-                                : name == "Up" ? Qt::Key_Up
-                                               : Qt::Key_A,
-                                modifiers);
+                QTest::keyClick(f.grid(), keys.value(name), modifiers);
         }
         QCOMPARE(f.selectedRows(), selected);
     }
