@@ -1,5 +1,6 @@
 #include "SampleGrid.h"
 
+#include "FindingMarks.h"
 #include "GridAccessibility.h"
 #include "KeyTable.h"
 #include "ReadableMarks.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -124,7 +126,9 @@ public:
         if (index.column() == SampleGrid::Loop && isDarkPalette(option.palette))
             outlineLoopBox(painter, option, index);
         const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-        const QWidget *grid = qobject_cast<const SampleGrid *>(view) ? view : view->parentWidget();
+        const SampleGrid *grid = gridOf(view);
+        if (const FindingMark *mark = grid->markAt(index.row(), index.column()))
+            paintFindingMark(*painter, option, *mark);
         if (index != view->currentIndex() || !grid->hasFocus())
             return;
         painter->save();
@@ -133,7 +137,20 @@ public:
         painter->restore();
     }
 
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        return showFindingTip(event, view, gridOf(view)->markAt(index.row(), index.column())) ||
+               QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 private:
+    static const SampleGrid *gridOf(const QAbstractItemView *view)
+    {
+        const auto *grid = qobject_cast<const SampleGrid *>(view);
+        return grid ? grid : static_cast<const SampleGrid *>(view->parentWidget());
+    }
+
     // A dark palette's box outline is drawn near its cell's colour; the box
     // gets an outline of its own that stands out of the cell.
     void outlineLoopBox(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -669,4 +686,16 @@ std::variant<sampleDetails, QString> checkedSample(const SampleGrid::RowTexts &c
                          0,
                          uint32_t(values[StartLoop]),
                          uint32_t(values[EndLoop])};
+}
+
+void SampleGrid::setMarks(MarkOf markOf)
+{
+    markOf_ = std::move(markOf);
+    viewport()->update();
+    frozenSampleID_->viewport()->update();
+}
+
+const FindingMark *SampleGrid::markAt(int row, int column) const
+{
+    return markOf_ ? markOf_(row, column) : nullptr;
 }

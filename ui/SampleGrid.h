@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindingMarks.h"
 #include "sampledex.h"
 
 #include <QTableWidget>
@@ -65,6 +66,11 @@ public:
     // so 2 stays 2.
     void syncLoopValue(QTableWidgetItem *item);
 
+    // The marks of the cells where the checker found something, asked for
+    // at each paint; setting them paints the grid anew.
+    void setMarks(MarkOf markOf);
+    const FindingMark *markAt(int row, int column) const;
+
     // The widgets where the pointer's clicks on the grid arrive: the cells'
     // and the headers' viewports, the frozen column's among them.
     QList<QObject *> pointerAreas() const;
@@ -99,6 +105,7 @@ private:
     void editorClosed(QAbstractItemDelegate::EndEditHint hint);
 
     QTableView *frozenSampleID_ = nullptr;
+    MarkOf markOf_;
     int across_ = 0; // the last horizontal position, to snap in the direction moved
     bool anchoring_ = false;
     int pressedRow_ = -1; // of a plain click, until its release

@@ -13,6 +13,7 @@
 #include "KeyTable.h"
 #include "OpenFromOutside.h"
 #include "OpenedFile.h"
+#include "ProblemsView.h"
 #include "ProgramName.h"
 #include "ReadableMarks.h"
 #include "RowCommands.h"
@@ -83,6 +84,7 @@ SampledexDialog::SampledexDialog()
 
     descriptor_ = std::make_unique<sampledex>();
     setDescriptionBox(QString::fromLocal8Bit(descriptor_->getDescription()));
+    new ProblemsView(*this, *history_, listBoxFiles_, dataGridViewDetails_);
 }
 
 // The controls outlive this part of the window: while the base class takes
@@ -806,6 +808,7 @@ void SampledexDialog::displayFiles()
         listBoxFiles_->setFocus();
     }
     descriptor_->CalcMaxID();
+    emit descriptorShown();
 }
 
 void SampledexDialog::displayDetails(int index)

@@ -42,6 +42,10 @@ public:
     // show (descriptorfile::isPlain).
     void openFile(const QString &path);
 
+signals:
+    // The views show the whole descriptor anew, as after a load or New.
+    void descriptorShown();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

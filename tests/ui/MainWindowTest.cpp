@@ -72,21 +72,48 @@ private slots:
                                                      QKeySequence::Save, QKeySequence(),
                                                      QKeySequence(),     QKeySequence(),
                                                      QKeySequence::Quit};
-        QTest::newRow("Entry")
-            << "entryToolStripMenuItem"
-            << "E&ntry" << QStringList{"addPacToolStripMenuItem",        "removePacToolStripMenuItem",
-                                       "createFromPacToolStripMenuItem", "entryMoveUpToolStripMenuItem",
-                                       "entryMoveDownToolStripMenuItem", "",
-                                       "addSampleToolStripMenuItem",     "removeSampleToolStripMenuItem",
-                                       "setNextIdToolStripMenuItem",     "sortByIdToolStripMenuItem"}
-            << QStringList{"&Add PAC",          "&Remove PAC",    "&Create from PAC...",
-                           "Move &Up",          "Move &Down",     "",
-                           "Add &Sample",       "Re&move Sample", "Set to &Next ID",
-                           "S&ort by Sample ID"}
-            << QList<QKeySequence>{QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
-                                   QKeySequence("Ctrl+Up"), QKeySequence("Ctrl+Down"), QKeySequence(),
-                                   QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
-                                   QKeySequence()};
+        QTest::newRow("Entry") << "entryToolStripMenuItem"
+                               << "E&ntry"
+                               << QStringList{"addPacToolStripMenuItem",
+                                              "removePacToolStripMenuItem",
+                                              "createFromPacToolStripMenuItem",
+                                              "entryMoveUpToolStripMenuItem",
+                                              "entryMoveDownToolStripMenuItem",
+                                              "",
+                                              "addSampleToolStripMenuItem",
+                                              "removeSampleToolStripMenuItem",
+                                              "setNextIdToolStripMenuItem",
+                                              "sortByIdToolStripMenuItem",
+                                              "",
+                                              "setPacFolderToolStripMenuItem",
+                                              "updateAllFromPacFolderToolStripMenuItem",
+                                              "giveNewIdsToDuplicatesToolStripMenuItem"}
+                               << QStringList{"&Add PAC",
+                                              "&Remove PAC",
+                                              "&Create from PAC...",
+                                              "Move &Up",
+                                              "Move &Down",
+                                              "",
+                                              "Add &Sample",
+                                              "Re&move Sample",
+                                              "Set to &Next ID",
+                                              "S&ort by Sample ID",
+                                              "",
+                                              "Set PAC &Folder...",
+                                              "Update All from &PAC Folder",
+                                              "Give New &IDs to Duplicates"}
+                               << QList<QKeySequence>{
+                                      QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
+                                      QKeySequence("Ctrl+Up"), QKeySequence("Ctrl+Down"), QKeySequence(),
+                                      QKeySequence("Ins"),     QKeySequence("Del"),       QKeySequence(),
+                                      QKeySequence()};
+        QTest::newRow("View") << "viewToolStripMenuItem"
+                              << "&View"
+                              << QStringList{"problemsToolStripMenuItem", "nextProblemToolStripMenuItem",
+                                             "previousProblemToolStripMenuItem"}
+                              << QStringList{"&Problems", "&Next Problem", "P&revious Problem"}
+                              << QList<QKeySequence>{QKeySequence(), QKeySequence("F8"),
+                                                     QKeySequence("Shift+F8")};
         QTest::newRow("Help") << "helpToolStripMenuItem"
                               << "&Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"&About"}
                               << QList<QKeySequence>{};
@@ -119,15 +146,16 @@ private slots:
         }
     }
 
-    void menuBarHoldsFileEditEntryHelp()
+    void menuBarHoldsFileEditEntryViewHelp()
     {
         SampledexDialog window;
         const QList<QAction *> titles = child<QMenuBar>(&window, "menuStrip1")->actions();
-        QCOMPARE(titles.size(), 4);
+        QCOMPARE(titles.size(), 5);
         QCOMPARE(titles[0]->menu()->objectName(), "fileToolStripMenuItem");
         QCOMPARE(titles[1]->menu()->objectName(), "editToolStripMenuItem");
         QCOMPARE(titles[2]->menu()->objectName(), "entryToolStripMenuItem");
-        QCOMPARE(titles[3]->menu()->objectName(), "helpToolStripMenuItem");
+        QCOMPARE(titles[3]->menu()->objectName(), "viewToolStripMenuItem");
+        QCOMPARE(titles[4]->menu()->objectName(), "helpToolStripMenuItem");
     }
 
     void imagesAndIcon()
