@@ -47,6 +47,27 @@ zsh)
                       autoload -Uz +X _sampledex && print -r -- "$_comps[sampledex]"' - "$folder" 2>&1) ||
     { echo "$output"; exit 1; }
   expect "$output" "_sampledex"
+  # What Tab offers, typed into an interactive zsh on a pseudo-terminal: info
+  # takes several files, so a second one is offered after the first.
+  files=$(mktemp -d)
+  trap 'rm -rf "$files"' EXIT
+  touch "$files/one.bin" "$files/two.bin"
+  offered=$(zsh -f -c '
+    zmodload zsh/zpty || exit 1
+    zpty shell zsh -f -i
+    zpty -w shell "fpath=($1 \$fpath); autoload -U compinit; compinit -u -D
+      zstyle \":completion:*:descriptions\" format \"[%d]\"; cd $2"
+    zpty -w -n shell $'"'"'sampledex info one.bin \t'"'"'
+    shown=""
+    for ((i = 0; i < 50; i++)); do
+      while zpty -r -t shell line; do shown+=$line; done
+      [[ $shown == *two.bin* ]] && break
+      sleep 0.1
+    done
+    zpty -d shell
+    print -r -- "$shown"' - "$folder" "$files" 2>&1)
+  expect "$offered" "[descriptor file]"
+  expect "$offered" "two.bin"
   ;;
 fish)
   command -v fish >/dev/null || skip "fish is not installed"
