@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using descriptormerge::Conflict;
@@ -118,6 +120,64 @@ TEST(DescriptorMergeTest, TheDescriptionIsOneValue)
     EXPECT_EQ(mergedDescription("Old", "Ours", "Old"), "Ours");
     EXPECT_EQ(mergedDescription("Old", "New", "New"), "New");
     EXPECT_EQ(mergedDescription("Old", "Ours", "Theirs"), "Ours conflict");
+}
+
+} // namespace
+
+namespace {
+
+// A random descriptor of a few entries (names from a small set, so that some
+// repeat) with a few rows each.
+sampledex randomDescriptor(std::mt19937 &random)
+{
+    std::string sketch;
+    for (unsigned entry = random() % 5; entry > 0; --entry) {
+        sketch += std::string(sketch.empty() ? "" : " ") + char('a' + random() % 4) + "=";
+        for (unsigned row = random() % 5; row > 0; --row)
+            sketch += std::to_string(random() % 4) + (row > 1 ? "," : "");
+    }
+    return sketched(sketch);
+}
+
+// Random edits of `model`: entries and rows removed, added, changed, moved.
+sampledex edited(const sampledex &model, std::mt19937 &random)
+{
+    sampledex result = model;
+    for (unsigned edits = random() % 4; edits > 0; --edits) {
+        const auto count = uint32_t(result.getPacCount());
+        const unsigned kind = random() % 5;
+        if (kind == 0 || count == 0)
+            result.addSampledex(entryNamed(std::string(1, char('a' + random() % 4))), random() % (count + 1));
+        else if (kind == 1)
+            result.removeSampledex(random() % count);
+        else if (kind == 2)
+            result.moveDown(random() % count);
+        else if (const uint32_t entry = random() % count, rows = uint32_t(result.getSampleDetailCount(entry));
+                 kind == 3 || rows == 0)
+            result.addSampleDetail(entry, random() % (rows + 1), sampleWithID(random() % 6));
+        else
+            result.removeSampleDetail(entry, random() % rows);
+    }
+    return result;
+}
+
+// What one side alone did is taken whole, and both sides doing the same is
+// taken once, whatever the edits and namesakes.
+TEST(DescriptorMergeTest, OneSidedAndIdenticalChangesOfRandomDescriptors)
+{
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int round = 0; round < 2000; ++round) {
+        const sampledex base = randomDescriptor(random), side = edited(base, random);
+        for (const auto &[ours, theirs] : {std::pair{&base, &side}, {&side, &base}, {&side, &side}}) {
+            const descriptormerge::Result result = descriptormerge::merge(base, *ours, *theirs);
+            ASSERT_EQ(sketchOf(result.merged), sketchOf(side))
+                << "round " << round << ": " << sketchOf(base) << " | " << sketchOf(*ours) << " | "
+                << sketchOf(*theirs);
+            ASSERT_TRUE(result.conflicts.empty()) << "round " << round;
+        }
+    }
 }
 
 } // namespace
