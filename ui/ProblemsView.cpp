@@ -2,6 +2,7 @@
 
 #include "FileWork.h"
 #include "KeyTable.h"
+#include "PlaceJump.h"
 #include "SampleGrid.h"
 #include "SampledexDialog.h"
 #include "UndoCommands.h"
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QToolTip>
 
 #include <cstring>
 
@@ -86,7 +86,8 @@ ProblemsView::ProblemsView(SampledexDialog &window, UndoHistory &history, QListW
     window.addDockWidget(Qt::BottomDockWidgetArea, panel_);
     markListItems(list_, [this](int row, int) { return entryMark(row); });
     grid_->setMarks([this](int row, int column) { return cellMark(row, column); });
-    connect(panel_, &FindingsPanel::placeChosen, this, &ProblemsView::goTo);
+    connect(panel_, &FindingsPanel::placeChosen, this,
+            [this](const FindingsPanel::Item &item) { goToPlace(list_, grid_, item); });
     connect(&history_.stack(), &QUndoStack::indexChanged, this, &ProblemsView::refresh);
     connect(&window, &SampledexDialog::descriptorShown, this, &ProblemsView::refresh);
     buildViewMenu();
@@ -171,27 +172,6 @@ const FindingMark *ProblemsView::cellMark(int row, int column) const
         return nullptr;
     const auto mark = cellMarks_.find({selected.first().row(), row, column});
     return mark == cellMarks_.end() ? nullptr : &mark->second;
-}
-
-// The entry is selected (which shows its samples), then the cell is made
-// current and its message shown beside it.
-void ProblemsView::goTo(const FindingsPanel::Item &item)
-{
-    const FindingsPanel::Place &place = item.place;
-    if (place.entry < 0 || place.entry >= list_->count())
-        return;
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || selected.first().row() != place.entry)
-        list_->setCurrentRow(place.entry);
-    QWidget *shown = list_;
-    QRect at = list_->visualItemRect(list_->item(place.entry));
-    if (place.row >= 0 && place.row < grid_->rowCount()) {
-        grid_->setCurrentCell(place.row, place.column >= 0 ? place.column : SampleGrid::SampleID);
-        shown = grid_->viewport();
-        at = grid_->visualRect(grid_->currentIndex());
-    }
-    shown == list_ ? list_->setFocus() : grid_->setFocus();
-    QToolTip::showText(shown->mapToGlobal(at.bottomLeft()), item.text, shown);
 }
 
 // The dialog is made at its first use and kept, so it remembers its folder

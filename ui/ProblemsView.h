@@ -34,7 +34,6 @@ public:
 private:
     void buildViewMenu();
     void buildEntryCommands();
-    void goTo(const FindingsPanel::Item &item);
     void setPacFolder();
     void updateAllFromPacFolder();
     void giveNewIdsToDuplicates();

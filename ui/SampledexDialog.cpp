@@ -3,6 +3,7 @@
 #include "About.h"
 #include "ChangedOnDiskBar.h"
 #include "CloseGuard.h"
+#include "CompareView.h"
 #include "EntryMenu.h"
 #include "ErrorMessageBox.h"
 #include "FieldFit.h"
@@ -85,6 +86,7 @@ SampledexDialog::SampledexDialog()
     descriptor_ = std::make_unique<sampledex>();
     setDescriptionBox(QString::fromLocal8Bit(descriptor_->getDescription()));
     new ProblemsView(*this, *history_, listBoxFiles_, dataGridViewDetails_);
+    new CompareView(*this, *history_, listBoxFiles_, dataGridViewDetails_);
 }
 
 // The controls outlive this part of the window: while the base class takes

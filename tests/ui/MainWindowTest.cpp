@@ -110,10 +110,13 @@ private slots:
         QTest::newRow("View") << "viewToolStripMenuItem"
                               << "&View"
                               << QStringList{"problemsToolStripMenuItem", "nextProblemToolStripMenuItem",
-                                             "previousProblemToolStripMenuItem"}
-                              << QStringList{"&Problems", "&Next Problem", "P&revious Problem"}
+                                             "previousProblemToolStripMenuItem", "",
+                                             "compareWithToolStripMenuItem"}
+                              << QStringList{"&Problems", "&Next Problem", "P&revious Problem", "",
+                                             "Compare &With..."}
                               << QList<QKeySequence>{QKeySequence(), QKeySequence("F8"),
-                                                     QKeySequence("Shift+F8")};
+                                                     QKeySequence("Shift+F8"), QKeySequence(),
+                                                     QKeySequence()};
         QTest::newRow("Help") << "helpToolStripMenuItem"
                               << "&Help" << QStringList{"aboutToolStripMenuItem"} << QStringList{"&About"}
                               << QList<QKeySequence>{};
