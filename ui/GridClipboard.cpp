@@ -67,14 +67,25 @@ bool copyRows(const SampleGrid &grid)
 
 namespace {
 
-// Where a paste begins: over a selection of several rows at its first, else
-// at the current row; past the last row when there is none.
-int firstPastedRow(const SampleGrid &grid, PasteMode mode)
+// Where a paste begins: over a selection of several rows at its first row
+// and first column, as a spreadsheet pastes over a selection; else at the
+// current cell, for new rows at its row's first column; past the last row
+// when there is none.
+struct PasteStart {
+    int row;
+    size_t field; // of the shown columns
+};
+
+PasteStart pasteStart(const SampleGrid &grid, PasteMode mode, const std::vector<int> &shown)
 {
     const std::vector<int> selected = grid.selectedRowNumbers();
     if (mode == PasteMode::Overwrite && selected.size() > 1)
-        return selected.front();
-    return grid.currentRow() >= 0 ? grid.currentRow() : grid.rowCount();
+        return {selected.front(), 0};
+    const int row = grid.currentRow() >= 0 ? grid.currentRow() : grid.rowCount();
+    const auto current = std::find(shown.begin(), shown.end(), grid.currentColumn());
+    if (mode == PasteMode::AsNewRows || current == shown.end())
+        return {row, 0};
+    return {row, size_t(current - shown.begin())};
 }
 
 } // namespace
@@ -84,10 +95,7 @@ std::optional<QString> pasteRows(SampleGrid &grid, sampledex &model, int entry, 
     if (entry < 0)
         return QString("Error adding sample detail. No PAC file selected.");
     const std::vector<int> shown = shownColumns(grid);
-    const auto current = std::find(shown.begin(), shown.end(), grid.currentColumn());
-    const size_t firstShown =
-        mode == PasteMode::AsNewRows || current == shown.end() ? 0 : size_t(current - shown.begin());
-    const int start = firstPastedRow(grid, mode);
+    const auto [start, firstShown] = pasteStart(grid, mode, shown);
     const size_t existing = mode == PasteMode::AsNewRows ? 0 : size_t(grid.rowCount() - start);
     SampleGrid::RowTexts zeros;
     zeros.fill("0");

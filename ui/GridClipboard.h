@@ -16,7 +16,8 @@ enum class PasteMode {
 };
 
 // Pastes the clipboard's rows into `entry`. Overwriting starts at the current
-// cell's row and column (at the first row of a selection of several rows) and
+// cell's row and column (at the first row and column of a selection of several
+// rows) and
 // appends the rows past the end; with no current cell all rows are appended.
 // Each row is checked as a committed row is: the first that cannot be stored
 // ends the paste, with the message that tells why, naming its line of the

@@ -38,6 +38,17 @@ constexpr std::array<ColumnSetting, SampleGrid::ColumnCount> columns{{
     {"EndLoop", 0, 10, INT32_MAX},
 }};
 
+bool movesWithCtrl(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    const bool moves = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down || key.key() == Qt::Key_Left ||
+                       key.key() == Qt::Key_Right || key.key() == Qt::Key_Home || key.key() == Qt::Key_End ||
+                       key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown;
+    return moves && (key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
+}
+
 // A plain click on a row of a selection of several, pressed and released
 // there, leaves that row alone selected, as in a spreadsheet.
 int plainPressRow(const QAbstractItemView &view, const QMouseEvent &press)
@@ -381,13 +392,15 @@ void SampleGrid::keyPressEvent(QKeyEvent *event)
 }
 
 // A move made by the window, not by a key or a click, selects the one row it
-// goes to, whichever modifier keys are held at the time (Ctrl of Ctrl+Z, say).
+// goes to, whichever modifier keys are held at the time (Ctrl of Ctrl+Z, say);
+// so does a move with Ctrl (Ctrl+End to the last row), as with no selection
+// of several rows.
 QItemSelectionModel::SelectionFlags SampleGrid::selectionCommand(const QModelIndex &index,
                                                                  const QEvent *event) const
 {
     if (anchoring_)
         return QItemSelectionModel::NoUpdate;
-    if (!event)
+    if (!event || movesWithCtrl(*event))
         return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return QTableWidget::selectionCommand(index, event);
 }

@@ -40,11 +40,19 @@ public:
                           frozen->visualRect(frozen->model()->index(row, 0)).center());
     }
 
-    // Selects `rows` with a click on the first and Ctrl+clicks on the others.
+    // Selects `rows` with a click on the first and Ctrl+clicks on the others;
+    // a row given as -r is clicked in Category instead of Sample ID.
     void select(const QList<int> &rows)
     {
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            click(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const Qt::KeyboardModifiers modifiers = i == 0 ? Qt::NoModifier : Qt::ControlModifier;
+            if (rows[i] >= 0) {
+                click(rows[i], modifiers);
+                continue;
+            }
+            const QRect cell = grid()->visualRect(grid()->model()->index(-rows[i], 1));
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, cell.center());
+        }
     }
 
     QList<int> selectedRows()
@@ -112,6 +120,7 @@ private slots:
             << QStringList{"click 2", "shift-PageDown"} << QList<int>{2, 3, 4, 5};
         QTest::newRow("Down after Shift+Down")
             << QStringList{"click 2", "shift-Down", "Down"} << QList<int>{4};
+        QTest::newRow("Ctrl+End after Ctrl+A") << QStringList{"ctrl-A", "ctrl-End"} << QList<int>{5};
         QTest::newRow("Ctrl+A") << QStringList{"click 2", "ctrl-A"} << QList<int>{0, 1, 2, 3, 4, 5};
         QTest::newRow("a click after Ctrl+A") << QStringList{"ctrl-A", "click 5"} << QList<int>{5};
     }
@@ -120,8 +129,11 @@ private slots:
     {
         QFETCH(QStringList, input);
         QFETCH(QList<int>, selected);
-        const QMap<QString, Qt::Key> keys{
-            {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"PageDown", Qt::Key_PageDown}, {"A", Qt::Key_A}};
+        const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},
+                                          {"Up", Qt::Key_Up},
+                                          {"PageDown", Qt::Key_PageDown},
+                                          {"End", Qt::Key_End},
+                                          {"A", Qt::Key_A}};
         SelectionFixture f;
         for (const QString &step : input) {
             const QString what = step.section(' ', 0, 0);
@@ -167,6 +179,8 @@ private slots:
         QTest::newRow("Paste, fewer rows than selected: from the first")
             << QList<int>{5, 2, 3, 4} << "Paste" << twoRows << QList<uint32_t>{10, 11, 90, 91, 14, 15}
             << "Paste";
+        QTest::newRow("Paste over a selection made in Category: from Sample ID")
+            << QList<int>{-2, 3} << "Paste" << twoRows << QList<uint32_t>{10, 11, 90, 91, 14, 15} << "Paste";
         QTest::newRow("Paste, more rows than selected: on past them")
             << QList<int>{4, 5} << "Paste" << threeRows << QList<uint32_t>{10, 11, 12, 13, 90, 91, 92}
             << "Paste";
