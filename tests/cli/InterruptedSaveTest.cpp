@@ -1,5 +1,6 @@
 // The tool's saves when something stops them: a file-size limit, a signal
 // that ends it, another run editing or replacing the same file.
+#include "ChildProcess.h"
 #include "LockWaits.h"
 #include "ModelFixtures.h"
 #include "ToolRun.h"
@@ -14,6 +15,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +183,53 @@ TEST_F(InterruptedSave, ASaveInAnotherPidNamespaceLeavesALiveTemporaryAlone)
         EXPECT_TRUE(readBytes(out) == readBytes(big)) << "round " << round;
     }
     EXPECT_TRUE(met) << "every save finished before it was stopped";
+}
+
+// The names in `folder` that begin with `prefix`, as paths.
+std::vector<std::string> namesBeginning(const fs::path &folder, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(prefix))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A bind-mounted file (which no rename can replace) whose write in place
+// fails half way: it holds neither version then, and the whole new one is
+// kept beside it, named in the message, where no later save removes it.
+TEST_F(InterruptedSave, AFailedWriteInPlaceKeepsTheNewFileWholeAndNamesIt)
+{
+    const std::string host = dir.file("host.bin"), data = dir.file("data"), target = data + "/sound.bin";
+    fs::create_directory(data);
+    writeBytes(host, oldBytes);
+    writeBytes(target, {});
+    const std::string expected = dir.file("expected.bin");
+    ASSERT_EQ(runTool({"default", expected}).exitCode, 0);
+    // In a mount namespace of the child's own, so that no mount outlives it.
+    const std::optional<std::string> outcome = inChild([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(host.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "no mount";
+        const ToolRun failed = runTool({"default", target}, RunSetup().preparedBy([&] {
+            const char *asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+            setenv("LD_PRELOAD", SAMPLEDEX_FAILING_WRITES, 1);
+            setenv("SAMPLEDEX_FAILING_FILE", target.c_str(), 1);
+        }));
+        const ToolRun later = runTool({"default", data + "/other.bin"});
+        return std::to_string(failed.exitCode) + "|" + failed.err + "|" + std::to_string(later.exitCode);
+    });
+    if (outcome == "no mount")
+        GTEST_SKIP() << "cannot bind-mount a file here (needs root and mount namespaces)";
+    const std::vector<std::string> kept = namesBeginning(data, "sound.bin.unsaved-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(outcome, "1|sampledex: " + target +
+                           ": cannot write: Input/output error; the new file is kept whole as " + kept[0] +
+                           "\n|0");
+    EXPECT_TRUE(readBytes(kept[0]) == readBytes(expected)) << "the new file, whole";
+    EXPECT_TRUE(readBytes(host) != readBytes(expected) && readBytes(host) != oldBytes) << "the mounted file";
+    EXPECT_EQ(temporariesIn(data), std::vector<std::string>{});
 }
 
 std::vector<uint8_t> oneItemArchive()
