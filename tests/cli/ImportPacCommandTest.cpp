@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -63,13 +65,21 @@ protected:
     const std::string descriptor = dir.file("descriptor.bin");
 };
 
+// Without --at, and with the largest position there is, past every entry.
 TEST_F(ImportPacCommandTest, AddsAnEntryAtTheEndAndSavesItsOffsets)
 {
-    const ToolRun run = runTool({"import-pac", descriptor, dir.file("new.pac")});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "new.pac: added at 2, 3 samples\n");
-    EXPECT_EQ(namesIn(descriptor), (std::vector<std::string>{"first.pac", "known.pac", "new.pac"}));
-    EXPECT_EQ(savedOffsets(descriptor, 2), (std::vector<uint32_t>{0, 160, 4192}));
+    const std::string before = dir.file("before.bin");
+    std::filesystem::copy_file(descriptor, before);
+    for (const std::vector<std::string> &at : {std::vector<std::string>{}, {"--at", "4294967295"}}) {
+        std::filesystem::copy_file(before, descriptor, std::filesystem::copy_options::overwrite_existing);
+        std::vector<std::string> args{"import-pac", descriptor, dir.file("new.pac")};
+        args.insert(args.end(), at.begin(), at.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "new.pac: added at 2, 3 samples\n");
+        EXPECT_EQ(namesIn(descriptor), (std::vector<std::string>{"first.pac", "known.pac", "new.pac"}));
+        EXPECT_EQ(savedOffsets(descriptor, 2), (std::vector<uint32_t>{0, 160, 4192}));
+    }
 }
 
 TEST_F(ImportPacCommandTest, AddsSeveralInOrderFromTheGivenPosition)

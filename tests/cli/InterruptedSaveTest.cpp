@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -17,6 +18,7 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,6 +258,62 @@ TEST_F(InterruptedSave, TwoImportsAtOnceBothLand)
         ASSERT_NE(model.loadSampledex(out.c_str(), false), 0u);
         EXPECT_EQ(model.getPacCount(), 2) << "round " << round;
     }
+}
+
+// Whether `process` waits in flock for the lock of the file `path` names
+// now, not of one that was replaced there.
+bool waitsForTheLockOf(pid_t process, const std::string &path)
+{
+    const std::string task = "/proc/" + std::to_string(process);
+    std::ifstream call(task + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    if (!(call >> number >> descriptor) || number != SYS_flock)
+        return false;
+    std::error_code error;
+    const fs::path locked =
+        fs::read_symlink(task + "/fd/" + std::to_string(std::stol(descriptor, nullptr, 16)), error);
+    return !error && locked == fs::weakly_canonical(path);
+}
+
+// An import that waited for the lock of a descriptor that another save
+// replaced meanwhile waits again, for the lock of the file saved, before it
+// reads it: the one it waited for guards nothing now, and what the holder of
+// the new lock writes is not lost.
+TEST_F(InterruptedSave, AnEditThatWaitedLocksTheFileSavedMeanwhile)
+{
+    writeBytes(dir.file("a.pac"), oneItemArchive());
+    sampledex empty;
+    writeDescriptor(out, empty);
+    const int oldFile = open(out.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(oldFile, LOCK_EX), 0);
+    const pid_t tool = startTool({"import-pac", out, dir.file("a.pac")}, err);
+    ASSERT_TRUE(becomesTrue([&] { return waitsForTheLockOf(tool, out); }));
+    sampledex saved;
+    saved.setDescription("saved meanwhile");
+    writeDescriptor(dir.file("saved.bin"), saved);
+    const int newFile = open(dir.file("saved.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(newFile, LOCK_EX), 0);
+    fs::rename(dir.file("saved.bin"), out);
+    close(oldFile);
+    int status = 0;
+    bool ended = false;
+    const bool waitsAgain = becomesTrue([&] {
+        ended = ended || waitpid(tool, &status, WNOHANG) == tool;
+        return ended || waitsForTheLockOf(tool, out);
+    });
+    ASSERT_TRUE(waitsAgain && !ended) << "the import went on without the saved file's lock";
+    sampledex edited; // by the holder of the saved file's lock, which the import then sees
+    edited.setDescription("edited under the lock");
+    writeDescriptor(dir.file("edited.bin"), edited);
+    fs::rename(dir.file("edited.bin"), out);
+    close(newFile);
+    status = statusOf(tool);
+    EXPECT_EQ(status, 0) << textOf(err);
+    sampledex model;
+    ASSERT_NE(model.loadSampledex(out.c_str(), false), 0u);
+    EXPECT_STREQ(model.getDescription(), "edited under the lock");
+    EXPECT_EQ(model.getPacCount(), 1);
 }
 
 class IgnoredSignal : public InterruptedSave, public ::testing::WithParamInterface<int> {};

@@ -409,7 +409,10 @@ private slots:
         QCOMPARE(editor->text(), stored);
         QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(editor->text(), "77");
-        QTest::keyClick(editor, Qt::Key_Insert); // no row added under the typing
+        // No row added under the typing, by either Insert key (the keypad's
+        // comes with its modifier).
+        QTest::keyClick(editor, Qt::Key_Insert);
+        QTest::keyClick(editor, Qt::Key_Insert, Qt::KeypadModifier);
         QCOMPARE(f.grid()->rowCount(), 80);
         QCOMPARE(shownText(action(&f.window, "undoToolStripMenuItem")), "Undo Generate Default");
         QTest::keyClick(editor, Qt::Key_Escape);
