@@ -5,7 +5,8 @@
 // What erases the progress line on the screen, kept where the handler of an
 // ending signal (Ctrl+C, a termination, a hang-up) can write it before the
 // program ends, so that no "sampledex: compressing sound.prs... 3 s^C" is
-// left on the terminal. Each system has its own: screenerase_posix.cpp and
+// left on the terminal. The bytes are kept in screenerase.cpp; each system
+// catches the signal its own way: screenerase_posix.cpp and
 // screenerase_windows.cpp.
 namespace screenerase {
 
@@ -15,5 +16,9 @@ void install();
 
 // The bytes that erase the line now on the screen; empty when none is shown.
 void set(std::string_view bytes);
+
+// Those bytes, for the handlers: read without a lock or an allocation, as
+// a signal handler may.
+std::string_view current();
 
 } // namespace screenerase
