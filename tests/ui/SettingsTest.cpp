@@ -25,6 +25,18 @@ std::pair<int, QString> reg(const QStringList &arguments)
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 #else
+// The environment of an editor run as a process of its own: offscreen, with
+// a temporary folder and a runtime folder (private, as the toolkit asks) of
+// the test's.
+QProcessEnvironment editorEnvironment(const QTemporaryDir &temporary, const QTemporaryDir &runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
 // The signals a line of /proc/PID/status ("SigCgt", "SigIgn") lists, one bit
 // each; 0 when the file or the line is missing.
 quint64 signalsIn(const QString &statusFile, const QString &line)
@@ -80,13 +92,9 @@ private slots:
     void aTerminatedEditorLeavesNothingInTheTemporaryFolder()
     {
         QTemporaryDir temporary;
-        QTemporaryDir runtime; // private, as the toolkit asks
+        QTemporaryDir runtime;
         QProcess editor;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", temporary.path());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        editor.setProcessEnvironment(environment);
+        editor.setProcessEnvironment(editorEnvironment(temporary, runtime));
         editor.start(SAMPLEDEX_MANAGER, {});
         QVERIFY(editor.waitForStarted());
         const QDir folder(temporary.path());
@@ -106,11 +114,7 @@ private slots:
         QTemporaryDir temporary;
         QTemporaryDir runtime;
         QProcess editor;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", temporary.path());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        editor.setProcessEnvironment(environment);
+        editor.setProcessEnvironment(editorEnvironment(temporary, runtime));
         editor.setChildProcessModifier([] { std::signal(SIGHUP, SIG_IGN); });
         editor.start(SAMPLEDEX_MANAGER, {});
         QVERIFY(editor.waitForStarted());
