@@ -538,6 +538,26 @@ private slots:
         QCOMPARE(gridRows(window), 1); // refilled from the descriptor
     }
 
+#ifndef Q_OS_WIN
+    // A sparse archive of 4 GiB and 64 zero bytes, whose positions no 32-bit
+    // offset holds, is refused before its walk, the window as it was.
+    void createFromPacRefusesAnArchiveOf4GiB()
+    {
+        QTemporaryDir dir;
+        ErrorCollector errors;
+        QFile huge(dir.filePath("huge.pac"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(1) << 32) + 64));
+        huge.close();
+        SampledexDialog window;
+        addPac(window, "cave.pac");
+        import(window, huge.fileName());
+        QCOMPARE(errors.messages,
+                 std::vector<std::string>{"Error loading file: PAC file of 4 GiB or more, which a "
+                                          "descriptor's 32-bit offsets cannot reach"});
+        QCOMPARE(listTexts(window), QStringList{"cave.pac"});
+    }
+#endif
+
     void createFromPacListsTheStoredName()
     {
         QTemporaryDir dir;
