@@ -97,16 +97,22 @@ std::vector<CLI::Option *> addFormFlags(CLI::App &command, const std::function<v
     return {prs, plain};
 }
 
+CLI::Option *addFormOption(CLI::App &command, const char *name, const std::function<void(Form)> &set,
+                           const char *help)
+{
+    return valueOption(
+               command.add_option_function<std::string>(
+                   name,
+                   [set](const std::string &value) { set(value == "prs" ? Form::Compressed : Form::Plain); },
+                   help),
+               "bin|prs")
+        ->check(oneOf({"bin", "prs"}));
+}
+
 CLI::Option *addFormOption(CLI::App &command, const char *name, std::optional<Form> &form, const char *help)
 {
-    return valueOption(command.add_option_function<std::string>(
-                           name,
-                           [&form](const std::string &value) {
-                               form = value == "prs" ? Form::Compressed : Form::Plain;
-                           },
-                           help),
-                       "bin|prs")
-        ->check(oneOf({"bin", "prs"}));
+    return addFormOption(
+        command, name, [&form](Form chosen) { form = chosen; }, help);
 }
 
 // A file replaced by the command's result.
@@ -119,14 +125,21 @@ const CLI::Validator savedInPlace{
     ""};
 
 // One form named two ways: --prs or --plain, or `name` (--from for a file
-// read, --to for one written) with bin or prs; one of them at most.
+// read, --to for one written) with bin or prs; one of them at most. `set`
+// takes the form named.
+void addForm(CLI::App &command, const std::function<void(Form)> &set, const char *name, const char *what,
+             const char *help)
+{
+    CLI::Option *named = addFormOption(command, name, set, help);
+    for (CLI::Option *flag : addFormFlags(command, set, what))
+        flag->excludes(named);
+}
+
 void addForm(CLI::App &command, std::optional<Form> &form, const char *name, const char *what,
              const char *help)
 {
-    CLI::Option *named = addFormOption(command, name, form, help);
-    for (CLI::Option *flag : addFormFlags(
-             command, [&form](Form chosen) { form = chosen; }, what))
-        flag->excludes(named);
+    addForm(
+        command, [&form](Form chosen) { form = chosen; }, name, what, help);
 }
 
 constexpr const char *readFormHelp = "Form of the file read (default: by its content)";
@@ -160,6 +173,9 @@ void addDiffOptions(CLI::App &command, DiffOptions &options)
     command.add_option("B", options.after.file, std::string("The new descriptor") + inputHelp)->required();
     valueOption(command.add_option("--format", options.format, "text (the default) or json"), "text|json")
         ->check(oneOf({"text", "json"}));
+    addForm(
+        command, [&options](Form named) { options.before.form = options.after.form = named; }, "--from",
+        "Read A and B", "Form of A and B (default: by each one's content)");
 }
 
 void addMergeOptions(CLI::App &command, MergeOptions &options)
@@ -173,6 +189,8 @@ void addMergeOptions(CLI::App &command, MergeOptions &options)
                 "FILE");
     valueOption(command.add_option("--name", options.name, "What OURS is called in messages (git's %P)"),
                 "NAME");
+    addForm(command, options.from, "--from", "Read the three",
+            "Form of BASE, OURS and THEIRS (default: by each one's content)");
 }
 
 void addBuildOptions(CLI::App &command, BuildOptions &options)

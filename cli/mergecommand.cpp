@@ -10,7 +10,7 @@ namespace {
 // git hands the driver an empty file as BASE when the two sides added the
 // file each on its own: nothing in common, so the merge starts from a
 // descriptor without description or entries.
-bool loadBase(sampledex &base, const std::string &path)
+bool loadBase(sampledex &base, const std::string &path, std::optional<Form> form)
 {
     std::error_code error;
     if (path != "-" && std::filesystem::is_regular_file(path, error) &&
@@ -18,7 +18,7 @@ bool loadBase(sampledex &base, const std::string &path)
         base.setDescription("");
         return true;
     }
-    return loadDescriptor(base, path, std::nullopt).has_value();
+    return loadDescriptor(base, path, form).has_value();
 }
 
 bool loadAll(const MergeOptions &options, sampledex &base, sampledex &ours, sampledex &theirs,
@@ -28,8 +28,9 @@ bool loadAll(const MergeOptions &options, sampledex &base, sampledex &ours, samp
         printError("only one of BASE and THEIRS can be standard input");
         return false;
     }
-    return loadBase(base, options.base) && (oursForm = loadDescriptor(ours, options.ours, std::nullopt)) &&
-           loadDescriptor(theirs, options.theirs, std::nullopt);
+    return loadBase(base, options.base, options.from) &&
+           (oursForm = loadDescriptor(ours, options.ours, options.from)) &&
+           loadDescriptor(theirs, options.theirs, options.from);
 }
 
 bool writeReport(std::optional<Output> &report, const std::vector<descriptormerge::Conflict> &conflicts)

@@ -24,8 +24,9 @@ struct MergeOptions {
     std::string base;
     std::string ours;
     std::string theirs;
-    std::string report; // where the conflicts go as JSON, when not empty
-    std::string name;   // what OURS is called in messages, when not empty (git's %P)
+    std::string report;       // where the conflicts go as JSON, when not empty
+    std::string name;         // what OURS is called in messages, when not empty (git's %P)
+    std::optional<Form> from; // the form of the three read, when not by their content
 };
 
 ExitCode runDiff(const DiffOptions &options);

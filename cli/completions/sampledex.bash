@@ -60,8 +60,8 @@ _sampledex()
         convert) options="--from --to --prs --plain" ;;
         check) options="--pac-dir --format" ;;
         import-pac) options="--prs --plain --from --to --at" ;;
-        diff) options="--format" ;;
-        merge) options="--report --name" ;;
+        diff) options="--format --prs --plain --from" ;;
+        merge) options="--report --name --prs --plain --from" ;;
         prs)
             if [[ -z $operation ]]; then
                 COMPREPLY=($(compgen -W "compress decompress $global" -- "$cur"))
