@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "LockWaits.h"
 #include "ModelFixtures.h"
+#include "SaveTemporaries.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,6 @@ int statusOf(pid_t child)
     return status;
 }
 
-std::vector<std::string> temporariesIn(const fs::path &folder)
-{
-    std::vector<std::string> found;
-    for (const auto &entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".sampledex-"))
-            found.push_back(entry.path().filename().string());
-    return found;
-}
-
 class InterruptedSave : public ::testing::Test {
 protected:
     TempDir dir;
@@ -82,7 +74,7 @@ TEST_F(InterruptedSave, FileSizeLimitFailsTheWriteAndLeavesNoTemporary)
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(textOf(err), "sampledex: " + out + ": cannot write: File too large\n");
     EXPECT_EQ(readBytes(out), oldBytes);
-    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(saveTemporariesBelow(dir.path()), std::vector<std::string>{});
 }
 
 // A plain descriptor of 16 MB, long enough to write that a test can catch its
@@ -134,7 +126,7 @@ TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
         const int status = statusOf(tool);
         signalled = WIFSIGNALED(status) && WTERMSIG(status) == GetParam();
         EXPECT_TRUE(signalled || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << textOf(err);
-        EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{}) << "round " << round;
+        EXPECT_EQ(saveTemporariesBelow(dir.path()), std::vector<std::string>{}) << "round " << round;
         EXPECT_EQ(fs::exists(out), !signalled);
     }
     EXPECT_TRUE(signalled) << "every run finished before its signal";
@@ -172,7 +164,7 @@ TEST_F(InterruptedSave, ASaveInAnotherPidNamespaceLeavesALiveTemporaryAlone)
         fs::remove(out);
         const pid_t outer = convertUntilItsTemporaryAppears(big, out, err);
         kill(outer, SIGSTOP);
-        met = !temporariesIn(dir.path()).empty();
+        met = !saveTemporariesBelow(dir.path()).empty();
         std::optional<int> inner = 0;
         if (met)
             inner = runInAPidNamespace({"default", dir.file("other.bin")}, dir.file("err-inner"));
@@ -231,7 +223,7 @@ TEST_F(InterruptedSave, AFailedWriteInPlaceKeepsTheNewFileWholeAndNamesIt)
                            "\n|0");
     EXPECT_TRUE(readBytes(kept[0]) == readBytes(expected)) << "the new file, whole";
     EXPECT_TRUE(readBytes(host) != readBytes(expected) && readBytes(host) != oldBytes) << "the mounted file";
-    EXPECT_EQ(temporariesIn(data), std::vector<std::string>{});
+    EXPECT_EQ(saveTemporariesBelow(data), std::vector<std::string>{});
 }
 
 std::vector<uint8_t> oneItemArchive()

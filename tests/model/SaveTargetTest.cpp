@@ -5,6 +5,7 @@
 #include "ErrorCollector.h"
 #include "LockWaits.h"
 #include "ModelFixtures.h"
+#include "SaveTemporaries.h"
 #include "TempDir.h"
 #include "descriptorfile.h"
 #include "fileio.h"
@@ -40,16 +41,6 @@ std::set<std::string> namesIn(const fs::path &folder)
     for (const auto &entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-// The temporary files of saves anywhere below `folder`.
-std::vector<std::string> temporariesIn(const fs::path &folder)
-{
-    std::vector<std::string> found;
-    for (const auto &entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".sampledex-"))
-            found.push_back(entry.path().string());
-    return found;
 }
 
 // Saves `model` to `path`; the messages reported.
@@ -135,7 +126,7 @@ TEST_P(SavingThroughLinks, WritesTheFileTheLinkNamesAndKeepsTheLink)
     EXPECT_TRUE(fs::is_symlink(linkPath));
     EXPECT_EQ(fs::read_symlink(linkPath), linkText);
     EXPECT_EQ(readBytes(target).size(), 80u);
-    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(saveTemporariesBelow(dir.path()), std::vector<std::string>{});
 }
 
 const std::vector<LinkCase> linkCases{
@@ -411,7 +402,7 @@ TEST_P(SavingAsAnotherUser, DoesNotReplaceAFileTheUserMayNotWrite)
     EXPECT_EQ(saved, "cannot create: Permission denied|" + creatingFailed);
     EXPECT_EQ(readBytes(path), oldBytes);
     EXPECT_EQ(statusOf(path).st_mode & 07777, GetParam().mode);
-    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(saveTemporariesBelow(dir.path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveTarget, SavingAsAnotherUser,
