@@ -2,6 +2,7 @@
 // the bare cost of making the same kinds of table items and against a plain
 // table filled with them row by row with its signals on, in the same run.
 #include "SampledexDialog.h"
+#include "WindowBenchMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,11 +101,5 @@ BENCHMARK(BM_PlainTableRowByRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // one undo step, against filling the grid with the same number of rows by
 // selecting an entry, in the same run.
 #include "SampledexDialog.h"
+#include "WindowBenchMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,11 +120,5 @@ BENCHMARK(BM_PasteAsNewRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -416,21 +416,27 @@ private slots:
         QFile::remove(savedPath);
 
         QString question;
+        QList<bool> keys; // each answer has its key
         ModalAnswer box([&](QWidget *modal) {
             auto *asked = qobject_cast<QMessageBox *>(modal);
-            if (asked) { // answered by each button's key
+            if (asked) {
                 question = asked->text();
-                QTest::keyClick(asked,
-                                answer.startsWith("Save")      ? Qt::Key_S
-                                : answer.startsWith("Discard") ? Qt::Key_D
-                                                               : Qt::Key_C,
-                                Qt::AltModifier);
+                for (const auto &[button, key] : {std::pair{QMessageBox::Save, "Alt+S"},
+                                                  {QMessageBox::Discard, "Alt+D"},
+                                                  {QMessageBox::Cancel, "Alt+C"}})
+                    keys << (QKeySequence::mnemonic(asked->button(button)->text()) == QKeySequence(key));
+                asked
+                    ->button(answer.startsWith("Save")      ? QMessageBox::Save
+                             : answer.startsWith("Discard") ? QMessageBox::Discard
+                                                            : QMessageBox::Cancel)
+                    ->click();
             }
             return asked != nullptr;
         });
         ModalAnswer dialog(answer.endsWith("cancel") ? cancelFileDialog() : chooseFile(savedPath, BIN));
         QCOMPARE(window.close(), closed);
         QCOMPARE(question, answer.isEmpty() ? QString() : "Save changes to the descriptor before closing?");
+        QCOMPARE(keys, answer.isEmpty() ? QList<bool>() : QList<bool>(3, true));
         QCOMPARE(window.isVisible(), !closed);
         QCOMPARE(QFileInfo::exists(savedPath), answer == "Save"); // saved by the answer
     }
