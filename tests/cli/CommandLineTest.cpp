@@ -1,4 +1,5 @@
 #include "DescriptorFixtures.h"
+#include "NamedCases.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #endif
 
 namespace {
+
+using testcases::PrintTo;
 
 // Arguments in which "@/" stands for a fresh temporary folder holding a valid
 // descriptor "good.bin" and a valid document "good.json".
@@ -203,11 +206,6 @@ const Invocation invocations[] = {
      1,
      "sampledex: @/good.bin: cannot load: not PRS-compressed data\n"},
 };
-
-void PrintTo(const Invocation &invocation, std::ostream *out)
-{
-    *out << invocation.name;
-}
 
 class Invoked : public ::testing::TestWithParam<Invocation> {};
 

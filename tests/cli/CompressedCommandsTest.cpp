@@ -1,4 +1,5 @@
 #include "DescriptorFixtures.h"
+#include "NamedCases.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #endif
 
 namespace {
+
+using testcases::PrintTo;
 
 class CompressedCommandsTest : public ::testing::Test {
 protected:
@@ -62,11 +65,6 @@ const Written writtenForms[] = {
     {"ImportToGiven", {"import-pac", "@/packed.bin", "@/new.pac", "--to", "bin"}, "packed.bin", false},
     {"ImportForced", {"import-pac", "@/packed.bin", "@/new.pac", "--prs"}, "packed.bin", true},
 };
-
-void PrintTo(const Written &written, std::ostream *out)
-{
-    *out << written.name;
-}
 
 class WrittenForm : public ::testing::TestWithParam<Written> {};
 

@@ -1,4 +1,5 @@
 #include "DescriptorFixtures.h"
+#include "NamedCases.h"
 #include "ToolRun.h"
 #include "defaultimage.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testcases::PrintTo;
 
 using Json = nlohmann::ordered_json;
 
@@ -181,11 +184,6 @@ struct BadDocument {
     std::string text;
     std::string message;
 };
-
-void PrintTo(const BadDocument &document, std::ostream *out)
-{
-    *out << document.name;
-}
 
 std::string validDocument()
 {

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "LockWaits.h"
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 #include "SaveTemporaries.h"
 #include "ToolRun.h"
 
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testcases::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -345,11 +348,6 @@ struct Replacement {
     std::vector<std::string> args;
 };
 
-void PrintTo(const Replacement &replacement, std::ostream *out)
-{
-    *out << replacement.name;
-}
-
 // A descriptor "before" at OUT, and an archive whose import takes long
 // enough for another command to meet it in the middle.
 class DuringAnImport : public InterruptedSave {
@@ -436,11 +434,6 @@ struct Rewrite {
     bool compressedBefore;
     bool compressedAfter;
 };
-
-void PrintTo(const Rewrite &rewrite, std::ostream *out)
-{
-    *out << rewrite.name;
-}
 
 class RewritingDuringAnImport : public DuringAnImport, public testing::WithParamInterface<Rewrite> {};
 

@@ -1,6 +1,7 @@
 // Inputs far larger than what they can stand for: refused before they are
 // read, or read without being held whole. Sparse files stand for the large
 // ones; the most memory each run held is measured against a small run's.
+#include "NamedCases.h"
 #include "ToolRun.h"
 
 #include "prs.h"
@@ -11,6 +12,8 @@
 #include <fstream>
 
 namespace {
+
+using testcases::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -37,11 +40,6 @@ struct HugeInput {
     uintmax_t size;
     std::string message; // the first line's, after "sampledex: IN: "
 };
-
-void PrintTo(const HugeInput &input, std::ostream *out)
-{
-    *out << input.name;
-}
 
 class HugeInputs : public testing::TestWithParam<HugeInput> {};
 

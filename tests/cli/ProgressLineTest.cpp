@@ -1,11 +1,14 @@
 // The progress line's text, measured in the characters a terminal shows.
 #include "progressline.h"
+#include "NamedCases.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using testcases::PrintTo;
 
 std::string repeated(const std::string &text, int times)
 {
@@ -21,11 +24,6 @@ struct LineCase {
     std::size_t width;
     std::string line;
 };
-
-void PrintTo(const LineCase &lineCase, std::ostream *out)
-{
-    *out << lineCase.name;
-}
 
 class ProgressLine : public testing::TestWithParam<LineCase> {};
 

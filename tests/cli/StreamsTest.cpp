@@ -1,4 +1,5 @@
 #include "DescriptorFixtures.h"
+#include "NamedCases.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 // Standard input and output, named pipes, /dev/stdin and process
 // substitution: the streams of a shell pipeline.
 namespace {
+
+using testcases::PrintTo;
 
 #ifndef _WIN32
 // What can be read from a descriptor without waiting (it is non-blocking).
@@ -120,11 +123,6 @@ struct HeadRefusal {
     std::string head;
     std::string problem;
 };
-
-void PrintTo(const HeadRefusal &refusal, std::ostream *out)
-{
-    *out << refusal.name;
-}
 
 class InputsRefused : public StreamsTest, public testing::WithParamInterface<HeadRefusal> {};
 

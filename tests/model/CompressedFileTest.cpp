@@ -4,6 +4,7 @@
 #include "DescriptorShape.h"
 #include "ErrorCollector.h"
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 #include "ReferenceCompressor.h"
 #include "TempDir.h"
 #include "Tokens.h"
@@ -21,6 +22,8 @@
 #endif
 
 namespace {
+
+using testcases::PrintTo;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -184,11 +187,6 @@ struct LongFile {
     bool compressed;
     std::vector<std::string> messages;
 };
-
-void PrintTo(const LongFile &file, std::ostream *out)
-{
-    *out << file.name;
-}
 
 class LongFiles : public testing::TestWithParam<LongFile> {};
 

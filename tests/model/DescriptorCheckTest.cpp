@@ -1,6 +1,7 @@
 #include "descriptorcheck.h"
 #include "ImageBytes.h"
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 #include "TempDir.h"
 #include "defaultimage.h"
 #include "pacfolder.h"
@@ -11,6 +12,8 @@
 #include <sstream>
 
 namespace {
+
+using testcases::PrintTo;
 
 using namespace descriptorcheck;
 
@@ -60,11 +63,6 @@ struct Case {
     std::vector<sampleDescription> entries;
     std::vector<std::string> findings;
 };
-
-void PrintTo(const Case &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Checks : public testing::TestWithParam<Case> {};
 

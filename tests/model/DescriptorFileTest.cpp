@@ -2,6 +2,7 @@
 #include "ErrorCollector.h"
 #include "ImageBytes.h"
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 #include "TempDir.h"
 #include "compressedimage.h"
 
@@ -16,6 +17,8 @@
 #endif
 
 namespace {
+
+using testcases::PrintTo;
 
 const std::string unexpectedEnd = "Error loading file: Unexpected end of file";
 const std::string invalidFormat = "Error loading file: Invalid file format";
@@ -278,11 +281,6 @@ struct BadImage {
     const char *descriptionLeft;
 };
 
-void PrintTo(const BadImage &bad, std::ostream *out)
-{
-    *out << bad.name;
-}
-
 class BadImages : public testing::TestWithParam<BadImage> {};
 
 TEST_P(BadImages, AreReportedAndLeaveOnlyWhatWasReadWhole)
@@ -379,11 +377,6 @@ struct SharedRecord {
     uint32_t sampleCount;
     size_t imageSize;
 };
-
-void PrintTo(const SharedRecord &shared, std::ostream *out)
-{
-    *out << shared.name;
-}
 
 class SharedRecords : public testing::TestWithParam<SharedRecord> {};
 

@@ -1,11 +1,14 @@
 #include "descriptormerge.h"
 #include "DescriptorSketch.h"
+#include "NamedCases.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
+
+using testcases::PrintTo;
 
 using descriptormerge::Conflict;
 
@@ -55,11 +58,6 @@ struct MergeCase {
     const char *merged;
     const char *conflicts = "";
 };
-
-void PrintTo(const MergeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class DescriptorMergeTable : public ::testing::TestWithParam<MergeCase> {};
 

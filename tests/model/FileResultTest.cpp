@@ -1,5 +1,6 @@
 #include "ErrorCollector.h"
 #include "ImageBytes.h"
+#include "NamedCases.h"
 #include "TempDir.h"
 #include "descriptorfile.h"
 #include "sampledex.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 // A small valid image, its file plain or compressed.
 void saveSmall(const std::string &path, bool compressed)
 {
@@ -33,11 +36,6 @@ struct LoadCase {
     bool compressed;
     std::string message;
 };
-
-void PrintTo(const LoadCase &load, std::ostream *out)
-{
-    *out << load.name;
-}
 
 class LoadFailures : public testing::TestWithParam<LoadCase> {};
 
@@ -109,11 +107,6 @@ struct SaveCase {
     std::string path; // under the test's folder, which holds a folder "taken"
     std::string message;
 };
-
-void PrintTo(const SaveCase &save, std::ostream *out)
-{
-    *out << save.name;
-}
 
 class SaveFailures : public testing::TestWithParam<SaveCase> {};
 

@@ -2,6 +2,7 @@
 #include "ErrorCollector.h"
 #include "ImageBytes.h"
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #endif
 
 namespace {
+
+using testcases::PrintTo;
 
 std::vector<uint32_t> offsetsOf(sampledex &model, uint32_t entry)
 {
@@ -59,11 +62,6 @@ struct Walk {
     std::vector<uint32_t> newEntryOffsets;
     size_t updatedCount; // samples of an existing empty entry after an update
 };
-
-void PrintTo(const Walk &walk, std::ostream *out)
-{
-    *out << walk.name;
-}
 
 class Walks : public PacImport, public testing::WithParamInterface<Walk> {};
 

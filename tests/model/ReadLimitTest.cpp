@@ -1,5 +1,6 @@
 // A read that passes its limit stops there: a plain file longer than it is
 // not read at all, and an endless stream (/dev/zero) is not held beyond it.
+#include "NamedCases.h"
 #include "TempDir.h"
 #include "fileio.h"
 
@@ -11,6 +12,8 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 constexpr uint64_t limit = 1 << 20;
 const fileio::ReadLimit readLimit{limit, {FileFailure::CannotRead, "beyond the limit"}};
 
@@ -20,11 +23,6 @@ struct LimitCase {
     bool within;
     uint64_t mostHeld;
 };
-
-void PrintTo(const LimitCase &limited, std::ostream *out)
-{
-    *out << limited.name;
-}
 
 std::string fileOf(const TempDir &dir, uint64_t size)
 {

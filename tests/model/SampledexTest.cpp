@@ -1,4 +1,5 @@
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 using Names = std::vector<std::string>;
 
 namespace {
+
+using testcases::PrintTo;
 
 sampledex modelWith(const Names &names)
 {
@@ -39,11 +42,6 @@ struct EntryEdit {
     std::function<void(sampledex &)> edit;
     Names expected;
 };
-
-void PrintTo(const EntryEdit &edit, std::ostream *out)
-{
-    *out << edit.name;
-}
 
 class EntryEdits : public testing::TestWithParam<EntryEdit> {};
 

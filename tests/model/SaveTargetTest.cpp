@@ -5,6 +5,7 @@
 #include "ErrorCollector.h"
 #include "LockWaits.h"
 #include "ModelFixtures.h"
+#include "NamedCases.h"
 #include "SaveTemporaries.h"
 #include "TempDir.h"
 #include "descriptorfile.h"
@@ -29,6 +30,8 @@
 #include <sys/un.h>
 
 namespace {
+
+using testcases::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -86,11 +89,6 @@ struct LinkCase {
     // Makes "mods/sound.bin" lead to the returned file (which may not exist).
     std::function<std::string(const TempDir &)> link;
 };
-
-void PrintTo(const LinkCase &link, std::ostream *out)
-{
-    *out << link.name;
-}
 
 // Makes `from` the first of a chain of `count` links ending at `to`, the
 // others beside `to` and relative.
@@ -173,11 +171,6 @@ struct SpecialCase {
     std::function<bool(const std::string &path)> make;
 };
 
-void PrintTo(const SpecialCase &special, std::ostream *out)
-{
-    *out << special.name;
-}
-
 // ---- A save meeting an edit of the same file.
 
 // The editor's Save while another program edits the file, as an import does
@@ -245,11 +238,6 @@ struct NearlyFullCase {
     uint32_t samples; // of the descriptor saved, 20 bytes each
     bool fits;
 };
-
-void PrintTo(const NearlyFullCase &nearlyFull, std::ostream *out)
-{
-    *out << nearlyFull.name;
-}
 
 class SavingOntoANearlyFullMount : public testing::TestWithParam<NearlyFullCase> {};
 
@@ -370,11 +358,6 @@ struct OwnerCase {
     bool ownedByNobody;
     mode_t mode;
 };
-
-void PrintTo(const OwnerCase &owner, std::ostream *out)
-{
-    *out << owner.name;
-}
 
 class SavingAsAnotherUser : public testing::TestWithParam<OwnerCase> {};
 
@@ -558,11 +541,6 @@ struct LeftoverCase {
     bool held;
     bool removed;
 };
-
-void PrintTo(const LeftoverCase &leftover, std::ostream *out)
-{
-    *out << leftover.name;
-}
 
 class LeftoverTemporaries : public testing::TestWithParam<LeftoverCase> {};
 

@@ -2,6 +2,7 @@
 // search on random and adversarial inputs, and through every decoder.
 #include "Decoders.h"
 #include "DescriptorShape.h"
+#include "NamedCases.h"
 #include "ReferenceCompressor.h"
 #include "Tokens.h"
 
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using testcases::PrintTo;
 
 Bytes text(const std::string &s)
 {
@@ -44,12 +47,6 @@ struct CompressCase {
     Bytes input;
     Bytes stream;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CompressCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class CompressTable : public testing::TestWithParam<CompressCase> {};
 
@@ -209,11 +206,6 @@ struct WindowEdgeCase {
     Bytes pattern;
 };
 
-void PrintTo(const WindowEdgeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class CandidateAtTheWindow : public testing::TestWithParam<WindowEdgeCase> {};
 
 TEST_P(CandidateAtTheWindow, IsCopiedBelowTenBytesAndPassedOverFromTen)
@@ -260,11 +252,6 @@ struct PlantedCase {
     Bytes late;          // placed at 300 + 8192
     bool ending = false; // the input ends with `late`
 };
-
-void PrintTo(const PlantedCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 // Random bytes 0x80 and above around what is planted, so that nothing else
 // agrees for more than a few bytes.

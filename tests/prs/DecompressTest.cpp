@@ -3,6 +3,7 @@
 // previous one, and every way a stream can be wrong.
 #include "Decoders.h"
 #include "LongStreams.h"
+#include "NamedCases.h"
 #include "Tokens.h"
 
 #include <chrono>
@@ -18,6 +19,8 @@
 #endif
 
 namespace {
+
+using testcases::PrintTo;
 
 Bytes text(const std::string &s)
 {
@@ -39,12 +42,6 @@ struct StreamCase {
     Bytes stream;
     Decoded expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const StreamCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class StreamTable : public testing::TestWithParam<StreamCase> {};
 

@@ -3,6 +3,7 @@
 // times the stream's length, and only a count, which is exact, asks for more.
 #include "HeapCounter.h"
 #include "LongStreams.h"
+#include "NamedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,12 @@
 
 namespace {
 
+using testcases::PrintTo;
+
 struct GrowthCase {
     const char *name;
     Bytes stream;
 };
-
-void PrintTo(const GrowthCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class LargestBlock : public testing::TestWithParam<GrowthCase> {};
 
