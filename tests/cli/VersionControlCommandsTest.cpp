@@ -86,6 +86,8 @@ TEST_F(VersionControlCommandsTest, DiffExitsAsDiffDoes)
         {{"diff", "-", "-"}, 2, ""},
         {{"diff", plain}, 2, ""},
         {{"diff", "--format", "xml", plain, other}, 2, ""},
+        {{"diff", "--from", "bin", plain, other}, 1, "entry 0 \"a.pac\": row 1: sampleID 2 -> 3\n"},
+        {{"diff", "--prs", plain, compressed}, 2, ""},
     };
     for (const Case &c : cases) {
         const ToolRun run = runTool(c.args, RunSetup().fed(textOf(plain)));
@@ -220,7 +222,8 @@ TEST_F(MergeCommandTest, TroubleLeavesOursAsItWas)
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"merge", ours, ours, dir.file("missing.prs")},
           {"merge", ours, ours, ours, "--report", dir.file("no/folder/report.json")},
-          {"merge", ours, "-", ours}}) {
+          {"merge", ours, "-", ours},
+          {"merge", "--from", "prs", ours, ours, ours}}) {
         const ToolRun run = runTool(args);
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_NE(run.err, "");
