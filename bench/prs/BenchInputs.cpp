@@ -250,17 +250,6 @@ Bytes otherTool(size_t imageSize)
         "SOUND");
 }
 
-Bytes prsStream(const Bytes &input)
-{
-    uint8_t *stream = nullptr;
-    const int32_t length = prs_compress(input.data(), &stream, static_cast<uint32_t>(input.size()));
-    if (length < 0)
-        throw std::runtime_error("prs_compress failed");
-    Bytes bytes(stream, stream + length);
-    std::free(stream);
-    return bytes;
-}
-
 // Stretches of text, a descriptor and random bytes in turn, compressed:
 // what compressing a compressed file again meets.
 Bytes compressedMix(size_t length)
@@ -276,6 +265,17 @@ Bytes compressedMix(size_t length)
 }
 
 } // namespace
+
+Bytes prsStream(const Bytes &input)
+{
+    uint8_t *stream = nullptr;
+    const int32_t length = prs_compress(input.data(), &stream, static_cast<uint32_t>(input.size()));
+    if (length < 0)
+        throw std::runtime_error("prs_compress failed");
+    Bytes bytes(stream, stream + length);
+    std::free(stream);
+    return bytes;
+}
 
 const std::vector<Input> &inputs()
 {

@@ -18,4 +18,7 @@ struct Input {
 
 const std::vector<Input> &inputs();
 
+// The PRS stream of `input`; throws when the compressor fails.
+std::vector<uint8_t> prsStream(const std::vector<uint8_t> &input);
+
 } // namespace bench

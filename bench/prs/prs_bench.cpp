@@ -36,17 +36,6 @@ void report(benchmark::State &state, const Input &input, size_t compressed, size
 
 // ---- PRS -----------------------------------------------------------------
 
-Bytes prsCompress(const Bytes &input)
-{
-    uint8_t *out = nullptr;
-    const int32_t length = prs_compress(input.data(), &out, static_cast<uint32_t>(input.size()));
-    if (length < 0)
-        throw std::runtime_error("prs_compress failed");
-    Bytes stream(out, out + length);
-    std::free(out);
-    return stream;
-}
-
 void PRS_compress(benchmark::State &state)
 {
     const Input &input = inputOf(state);
@@ -65,7 +54,7 @@ void PRS_compress(benchmark::State &state)
 void PRS_decompress_buf(benchmark::State &state)
 {
     const Input &input = inputOf(state);
-    const Bytes stream = prsCompress(input.bytes);
+    const Bytes stream = bench::prsStream(input.bytes);
     size_t peak = 0;
     for (auto _ : state) {
         heap::resetPeak();
@@ -87,7 +76,7 @@ void PRS_decompress_buf(benchmark::State &state)
 void PRS_decompress_buf_plain_loop(benchmark::State &state)
 {
     const Input &input = inputOf(state);
-    const Bytes stream = prsCompress(input.bytes);
+    const Bytes stream = bench::prsStream(input.bytes);
     constexpr int calls = 8;
     for (auto _ : state)
         for (int i = 0; i < calls; ++i) {
@@ -105,7 +94,7 @@ void PRS_decompress_buf_plain_loop(benchmark::State &state)
 void PRS_decompress_buf2(benchmark::State &state)
 {
     const Input &input = inputOf(state);
-    const Bytes stream = prsCompress(input.bytes);
+    const Bytes stream = bench::prsStream(input.bytes);
     Bytes out(input.bytes.size());
     for (auto _ : state) {
         const int32_t length =
@@ -125,7 +114,7 @@ void PRS_decompress_buf2(benchmark::State &state)
 void PRS_decompress_size(benchmark::State &state)
 {
     const Input &input = inputOf(state);
-    const Bytes stream = prsCompress(input.bytes);
+    const Bytes stream = bench::prsStream(input.bytes);
     for (auto _ : state)
         if (prs_decompress_size(stream.data(), static_cast<uint32_t>(stream.size())) !=
             static_cast<int32_t>(input.bytes.size()))
@@ -138,7 +127,7 @@ void PRS_decompress_size(benchmark::State &state)
 void PRS_decompress_compare(benchmark::State &state)
 {
     const Input &input = inputOf(state);
-    const Bytes stream = prsCompress(input.bytes);
+    const Bytes stream = bench::prsStream(input.bytes);
     for (auto _ : state)
         if (prs_decompress_compare(stream.data(), input.bytes.data(), static_cast<uint32_t>(stream.size()),
                                    static_cast<uint32_t>(input.bytes.size())) !=
