@@ -400,7 +400,9 @@ QItemSelectionModel::SelectionFlags SampleGrid::selectionCommand(const QModelInd
 {
     if (anchoring_)
         return QItemSelectionModel::NoUpdate;
-    if (!event || movesWithCtrl(*event))
+    const bool byWindow =
+        !event && QGuiApplication::mouseButtons() == Qt::NoButton; // not a row header's click
+    if (byWindow || (event && movesWithCtrl(*event)))
         return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return QTableWidget::selectionCommand(index, event);
 }
