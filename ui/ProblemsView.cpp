@@ -83,6 +83,7 @@ ProblemsView::ProblemsView(SampledexDialog &window, UndoHistory &history, QListW
     : QObject(&window), window_(window), history_(history), list_(list), grid_(grid),
       panel_(new FindingsPanel("Problems", "dockProblems", &window))
 {
+    setObjectName("problemsView");
     window.addDockWidget(Qt::BottomDockWidgetArea, panel_);
     markListItems(list_, [this](int row, int) { return entryMark(row); });
     grid_->setMarks([this](int row, int column) { return cellMark(row, column); });
