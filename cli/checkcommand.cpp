@@ -15,7 +15,7 @@ bool checkFile(const CheckOptions &options, const std::string &file, PacFolder *
                checkreport::Tally &tally, TextOutput &out)
 {
     sampledex model;
-    if (!loadDescriptor(model, file, std::nullopt))
+    if (!loadDescriptor(model, file, options.form))
         return false;
     const bool json = options.format == "json";
     for (const descriptorcheck::Finding &finding : descriptorcheck::check(model, folder)) {

@@ -228,6 +228,8 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
 void addCheckOptions(CLI::App &command, CheckOptions &options)
 {
     command.add_option("FILE", options.files, std::string("Descriptor files") + inputHelp)->required();
+    addForm(command, options.form, "--from", "Read the files",
+            "Form of the files (default: by each one's content)");
     valueOption(
         command.add_option("--pac-dir", options.pacDir, "Folder of the PAC archives to check against"),
         "DIR");

@@ -60,6 +60,7 @@ struct ImportPacOptions {
 // Without `pacDir`, the entries' archives are not looked up.
 struct CheckOptions {
     std::vector<std::string> files;
+    std::optional<Form> form;
     std::optional<std::string> pacDir;
     std::string format = "text";
 };

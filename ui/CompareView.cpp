@@ -49,7 +49,7 @@ void CompareView::compareWith()
     refresh();
     panel_->show();
     panel_->raise();
-    panel_->list()->setCurrentRow(0);
+    panel_->list()->setCurrentIndex(panel_->list()->model()->index(0, 0));
     panel_->list()->setFocus();
 }
 

@@ -3,13 +3,17 @@
 #include <QDockWidget>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
-class QListWidget;
+class PlaceModel;
+class QListView;
 
 // A dock listing places in the descriptor, each with a line of text: the
 // checker's findings, or any other list of places a command finds. Return or
 // a double click on an item, or a step with `step`, asks to go to its place.
+// The items are made as they are shown, so a list of a million costs no more
+// to show than a list of ten.
 class FindingsPanel : public QDockWidget {
     Q_OBJECT
 
@@ -27,20 +31,26 @@ public:
         QString text;
         Place place;
     };
+    using ItemAt = std::function<Item(std::size_t index)>;
 
     // `name` is the dock's objectName; its list is `name` + "List". Hidden
-    // until shown from its toggle action (toggleViewAction).
+    // until shown.
     FindingsPanel(const QString &title, const QString &name, QWidget *parent);
 
-    // Shows `items` in their order; the current item stays where it was when
-    // it is still there.
+    // Shows `items` in their order.
     void setItems(std::vector<Item> items);
-    const std::vector<Item> &items() const { return items_; }
-    // The place of the next item after the current one (`direction` 1) or
-    // the one before (-1), wrapping around; it becomes current and its place
-    // is asked for. Nothing happens without items.
+    // Shows `count` items, the one at each index as `itemAt` makes it when it
+    // is shown or chosen. The current item stays where it was when it is
+    // still there.
+    void setItems(std::size_t count, ItemAt itemAt);
+    std::size_t count() const;
+    Item item(std::size_t index) const;
+
+    // Chooses the next item after the current one (`direction` 1) or the one
+    // before (-1), wrapping around; it becomes current. Nothing happens
+    // without items.
     void step(int direction);
-    QListWidget *list() const { return list_; }
+    QListView *list() const { return list_; }
 
 signals:
     void placeChosen(const FindingsPanel::Item &item);
@@ -48,6 +58,6 @@ signals:
 private:
     void choose(int index);
 
-    QListWidget *list_;
-    std::vector<Item> items_;
+    PlaceModel *model_;
+    QListView *list_;
 };

@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -68,13 +70,30 @@ QString placedText(const sampledex &model, const Finding &finding)
     return place + ": " + textOf(finding);
 }
 
-// One more finding at a mark: an error makes the mark an error, and each
-// finding is a line of its tool tip.
-void addTo(FindingMark &mark, const Finding &finding)
+// The mark of `findings`, or none when `mark` says none of them makes one:
+// an error among them makes it an error, and each is a line of its tool tip,
+// a few of them when there are many.
+std::optional<FindingMark> markOf(std::span<const Finding> findings,
+                                  const std::function<bool(const Finding &)> &marks)
 {
-    const bool error = finding.severity() == descriptorcheck::Severity::error;
-    mark.text += (mark.text.isEmpty() ? "" : "\n") + textOf(finding);
-    mark.error = mark.error || error;
+    constexpr int shownAtMost = 10;
+    FindingMark mark;
+    int count = 0;
+    for (const Finding &finding : findings) {
+        if (!marks(finding))
+            continue;
+        if (++count <= shownAtMost)
+            mark.text += (mark.text.isEmpty() ? "" : "\n") + textOf(finding);
+        mark.error = mark.error || finding.severity() == descriptorcheck::Severity::error;
+    }
+    if (count > shownAtMost)
+        mark.text += "\nand " + QString::number(count - shownAtMost) + " more";
+    return count > 0 ? std::optional(mark) : std::nullopt;
+}
+
+bool isError(const Finding &finding)
+{
+    return finding.severity() == descriptorcheck::Severity::error;
 }
 
 } // namespace
@@ -89,7 +108,7 @@ ProblemsView::ProblemsView(SampledexDialog &window, UndoHistory &history, QListW
     grid_->setMarks([this](int row, int column) { return cellMark(row, column); });
     connect(panel_, &FindingsPanel::placeChosen, this,
             [this](const FindingsPanel::Item &item) { goToPlace(list_, grid_, item); });
-    connect(&history_.stack(), &QUndoStack::indexChanged, this, &ProblemsView::refresh);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this, &ProblemsView::stepsMoved);
     connect(&window, &SampledexDialog::descriptorShown, this, &ProblemsView::refresh);
     buildViewMenu();
     buildEntryCommands();
@@ -136,43 +155,81 @@ void ProblemsView::buildEntryCommands()
 
 void ProblemsView::refresh()
 {
-    const sampledex &model = history_.target().model();
-    const std::vector<Finding> findings = descriptorcheck::check(model, folder_ ? &*folder_ : nullptr);
-    std::vector<FindingsPanel::Item> items;
-    items.reserve(findings.size());
+    showFindings(checker_.update(history_.target().model(), folder_ ? &*folder_ : nullptr));
+}
+
+// A step of the undo history done, undone or redone: one that held rows of
+// one entry changed only that entry.
+void ProblemsView::stepsMoved(int index)
+{
+    const int from = std::min(index, stepIndex_);
+    const bool oneStep = std::abs(index - stepIndex_) == 1;
+    stepIndex_ = index;
+    const auto *step =
+        oneStep ? dynamic_cast<const DescriptorChange *>(history_.stack().command(from)) : nullptr;
+    if (!step || step->entry() < 0)
+        return refresh();
+    showFindings(checker_.updateEntry(history_.target().model(), uint32_t(step->entry()),
+                                      folder_ ? &*folder_ : nullptr));
+}
+
+void ProblemsView::showFindings(bool changed)
+{
+    if (!changed)
+        return;
     entryMarks_.clear();
     cellMarks_.clear();
-    for (const Finding &finding : findings) {
-        const int entry = int(finding.entry), column = gridColumn(finding.field);
-        const int row = finding.row ? int(*finding.row) : -1;
-        const bool error = finding.severity() == descriptorcheck::Severity::error;
-        items.push_back({error ? FindingsPanel::Kind::error : FindingsPanel::Kind::warning,
-                         placedText(model, finding),
-                         {entry, row, column}});
-        if (error)
-            addTo(entryMarks_[entry], finding);
-        if (row >= 0)
-            addTo(cellMarks_[{entry, row, column}], finding);
-    }
-    panel_->setItems(std::move(items));
+    panel_->setItems(checker_.size(), [this](std::size_t index) { return itemAt(index); });
     list_->viewport()->update();
     grid_->setMarks([this](int row, int column) { return cellMark(row, column); });
 }
 
-const FindingMark *ProblemsView::entryMark(int entry) const
+FindingsPanel::Item ProblemsView::itemAt(std::size_t index) const
 {
-    const auto mark = entryMarks_.find(entry);
-    return mark == entryMarks_.end() ? nullptr : &mark->second;
+    const Finding &finding = checker_[index];
+    return {isError(finding) ? FindingsPanel::Kind::error : FindingsPanel::Kind::warning,
+            placedText(history_.target().model(), finding),
+            {int(finding.entry), finding.row ? int(*finding.row) : -1, gridColumn(finding.field)}};
 }
 
-// The grid shows the samples of the list's selected entry.
+// The list's item of an entry with an error is marked with its errors.
+const FindingMark *ProblemsView::entryMark(int entry) const
+{
+    auto known = entryMarks_.find(entry);
+    if (known == entryMarks_.end()) {
+        const DescriptorChecker::EntryFindings findings = checker_.ofEntry(uint32_t(entry));
+        std::vector<Finding> all(findings.names.begin(), findings.names.end());
+        all.insert(all.end(), findings.samples.begin(), findings.samples.end());
+        const std::optional<FindingMark> mark = markOf(all, isError);
+        if (!mark)
+            return nullptr;
+        known = entryMarks_.emplace(entry, *mark).first;
+    }
+    return &known->second;
+}
+
+// The grid shows the samples of the list's selected entry; their findings are
+// in row order.
 const FindingMark *ProblemsView::cellMark(int row, int column) const
 {
     const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || cellMarks_.empty())
+    if (selected.isEmpty() || row < 0)
         return nullptr;
-    const auto mark = cellMarks_.find({selected.first().row(), row, column});
-    return mark == cellMarks_.end() ? nullptr : &mark->second;
+    const int entry = selected.first().row();
+    auto known = cellMarks_.find({entry, row, column});
+    if (known == cellMarks_.end()) {
+        const std::span<const Finding> samples = checker_.ofEntry(uint32_t(entry)).samples;
+        const auto first = std::lower_bound(
+            samples.begin(), samples.end(), uint32_t(row),
+            [](const Finding &finding, uint32_t at) { return !finding.row || *finding.row < at; });
+        auto last = first;
+        while (last != samples.end() && last->row == uint32_t(row))
+            ++last;
+        const std::optional<FindingMark> mark = markOf(
+            {first, last}, [column](const Finding &finding) { return gridColumn(finding.field) == column; });
+        known = cellMarks_.emplace(std::tuple(entry, row, column), mark.value_or(FindingMark{})).first;
+    }
+    return known->second.text.isEmpty() ? nullptr : &known->second;
 }
 
 // The dialog is made at its first use and kept, so it remembers its folder
@@ -189,6 +246,7 @@ void ProblemsView::setPacFolder()
     if (folderDialog_->exec() != QDialog::Accepted || folderDialog_->selectedFiles().isEmpty())
         return;
     folder_.emplace(modelPath(folderDialog_->selectedFiles().first()).toStdString());
+    checker_.forget();
     refresh();
 }
 
@@ -242,6 +300,7 @@ void ProblemsView::updateAllFromPacFolder()
     if (!folder_)
         return;
     folder_->forget(); // the archives as they are now
+    checker_.forget();
     int updated = 0;
     QStringList notUpdated;
     UndoTarget &target = history_.target();

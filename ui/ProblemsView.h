@@ -2,6 +2,7 @@
 
 #include "FindingMarks.h"
 #include "FindingsPanel.h"
+#include "descriptorchecker.h"
 #include "pacfolder.h"
 
 #include <QObject>
@@ -32,6 +33,8 @@ public:
     void refresh();
 
 private:
+    void stepsMoved(int index);
+    void showFindings(bool changed);
     void buildViewMenu();
     void buildEntryCommands();
     void setPacFolder();
@@ -39,6 +42,7 @@ private:
     void giveNewIdsToDuplicates();
     const FindingMark *entryMark(int entry) const;
     const FindingMark *cellMark(int row, int column) const;
+    FindingsPanel::Item itemAt(std::size_t index) const;
 
     QMainWindow &window_;
     UndoHistory &history_;
@@ -47,6 +51,9 @@ private:
     FindingsPanel *panel_;
     QFileDialog *folderDialog_ = nullptr;
     std::optional<PacFolder> folder_;
-    std::map<int, FindingMark> entryMarks_;
-    std::map<std::tuple<int, int, int>, FindingMark> cellMarks_; // entry, row, grid column
+    DescriptorChecker checker_;
+    int stepIndex_ = 0; // the undo history's index the findings follow
+    // Marks made from the findings as they are painted, until the next check.
+    mutable std::map<int, FindingMark> entryMarks_;
+    mutable std::map<std::tuple<int, int, int>, FindingMark> cellMarks_; // entry, row, grid column
 };

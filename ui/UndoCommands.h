@@ -125,6 +125,8 @@ public:
     void redo() override;
     int id() const override { return mergeKey_; }
     bool mergeWith(const QUndoCommand *other) override;
+    // The entry whose rows the step holds, or -1 when it holds entries.
+    int entry() const { return entry_; }
 
 private:
     void restore(const Side &from, const Side &to);

@@ -4,11 +4,14 @@
 #include "NamedCases.h"
 #include "TempDir.h"
 #include "defaultimage.h"
+#include "descriptorchecker.h"
 #include "pacfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -234,6 +237,85 @@ TEST_F(FolderChecks, TellMissingArchives)
                           entryNamed("../three.pac", samples(3)), entryNamed("..", samples(1)),
                           entryNamed("cased.pac", samples(1))}),
               expected);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<Finding> allOf(const DescriptorChecker &checker)
+{
+    std::vector<Finding> findings;
+    for (std::size_t i = 0; i < checker.size(); ++i)
+        findings.push_back(checker[i]);
+    return findings;
+}
+
+// Kept findings, updated after each of many random edits (rows changed,
+// added and removed, entries renamed, added, removed and moved), are what a
+// whole check gives, whether the update looks at every entry or at the one
+// whose rows changed.
+// With a folder holding a.pac, the archive's item count against the entry's
+// samples is kept too.
+void keepsWhatAWholeCheckGives(PacFolder *folder)
+{
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+    sampledex model;
+    for (uint32_t i = 0; i < 6; ++i)
+        model.addSampledex(
+            entryNamed(std::string(1, char('a' + i)) += ".pac", {sampleWithID(i + 1), sampleWithID(0)}), i);
+    DescriptorChecker checker;
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t count = uint32_t(model.getPacCount());
+        const uint32_t entry = below(count);
+        const auto rows = uint32_t(model.getSampleDetailCount(entry));
+        const uint32_t change = below(6);
+        switch (change) {
+        case 0:
+            if (rows > 0)
+                *model.getSampleDetail(entry, below(rows)) = {below(4), 0,        0,       uint16_t(below(2)),
+                                                              0,        below(3), below(3)};
+            break;
+        case 1:
+            model.addSampleDetail(entry, below(rows + 1), sampleWithID(below(4)));
+            break;
+        case 2:
+            if (rows > 0)
+                model.removeSampleDetail(entry, below(rows));
+            break;
+        case 3: {
+            sampleDescription renamed;
+            model.getSampledex(renamed, entry);
+            std::snprintf(renamed.fileName, sizeof renamed.fileName, "%s", below(2) ? "E1.pac" : "e2.pac");
+            model.setSampledex(entry, renamed);
+            break;
+        }
+        case 4:
+            below(2) && count > 1 ? model.removeSampledex(entry)
+                                  : model.addSampledex(entryNamed("n.pac"), entry);
+            break;
+        case 5:
+            model.moveUp(entry);
+            break;
+        }
+        // A change of one entry's rows may be told as such.
+        const bool changed = change < 3 && below(2) ? checker.updateEntry(model, entry, folder)
+                                                    : checker.update(model, folder);
+        ASSERT_EQ(allOf(checker), check(model, folder)) << "step " << step;
+        EXPECT_FALSE(checker.update(model, folder)) << "step " << step << " changed: " << changed;
+    }
+}
+
+TEST(DescriptorChecker, KeepsWhatAWholeCheckGivesAcrossEdits)
+{
+    keepsWhatAWholeCheckGives(nullptr);
+    const TempDir dir;
+    writeBytes(dir.file("a.pac"), pacArchive({1, 2}));
+    PacFolder folder(dir.path().string());
+    keepsWhatAWholeCheckGives(&folder);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "UiTests.h"
 
+#include <QListView>
+
 #include "DescriptorSketch.h"
 #include "ErrorCollector.h"
 #include "FileFixtures.h"
@@ -17,10 +19,10 @@ QString written(const QTemporaryDir &dir, const QString &name, sampledex model)
 
 QStringList shownItems(SampledexDialog &window)
 {
-    auto *list = child<QListWidget>(&window, "dockDifferencesList");
+    auto *list = child<QListView>(&window, "dockDifferencesList");
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        texts << list->model()->index(i, 0).data().toString();
     return texts;
 }
 
@@ -65,15 +67,15 @@ private slots:
                      "Start Loop 0, EndLoop 0",
                      "rain.pac: removed, 0 samples (entry 1 in other.prs)"}));
 
-        auto *list = child<QListWidget>(&window, "dockDifferencesList");
+        auto *list = child<QListView>(&window, "dockDifferencesList");
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
         list->setFocus();
-        list->setCurrentRow(2);
+        list->setCurrentIndex(list->model()->index(2, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(selectedRow(window), 1);
         QCOMPARE(grid->currentRow(), 1);
         QCOMPARE(grid->currentColumn(), 3); // Loop, the field that changed
-        list->setCurrentRow(1);
+        list->setCurrentIndex(list->model()->index(1, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(selectedRow(window), 0);
 

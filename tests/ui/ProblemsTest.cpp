@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QHelpEvent>
+#include <QListView>
 #include <QToolTip>
 
 namespace {
@@ -34,14 +35,14 @@ public:
     QListWidget *list() { return child<QListWidget>(&window, "listBoxFiles"); }
     SampleGrid *grid() { return child<SampleGrid>(&window, "dataGridViewDetails"); }
     QDockWidget *panel() { return child<QDockWidget>(&window, "dockProblems"); }
-    QListWidget *panelList() { return child<QListWidget>(&window, "dockProblemsList"); }
+    QListView *panelList() { return child<QListView>(&window, "dockProblemsList"); }
     QString undoText() { return shownText(action(&window, "undoToolStripMenuItem")); }
 
     QStringList panelTexts()
     {
         QStringList texts;
-        for (int i = 0; i < panelList()->count(); ++i)
-            texts << panelList()->item(i)->text();
+        for (int i = 0; i < panelList()->model()->rowCount(); ++i)
+            texts << panelList()->model()->index(i, 0).data().toString();
         return texts;
     }
 
@@ -108,7 +109,7 @@ private slots:
 
         f.grid()->item(0, SampleGrid::EndLoop)->setText("900");
         QCOMPARE(f.markAt(0, SampleGrid::EndLoop), QString());
-        QCOMPARE(f.panelList()->count(), 2);
+        QCOMPARE(f.panelList()->model()->rowCount(), 2);
         f.grid()->item(1, SampleGrid::SampleID)->setText("14");
         QCOMPARE(f.markAt(0, SampleGrid::SampleID), QString());
         QCOMPARE(f.listMark(0), QString());
@@ -158,7 +159,7 @@ private slots:
         action(&f.window, "problemsToolStripMenuItem")->trigger();
         f.list()->setCurrentRow(1);
         f.panelList()->setFocus();
-        f.panelList()->setCurrentRow(1);
+        f.panelList()->setCurrentIndex(f.panelList()->model()->index(1, 0));
         f.press(f.panelList(), Qt::Key_Return);
         QCOMPARE(selectedRow(f.window), 0);
         QCOMPARE(f.grid()->currentRow(), 0);
