@@ -1,12 +1,11 @@
 #include "UiTests.h"
 
-#include <QListView>
-
 #include "DescriptorSketch.h"
 #include "ErrorCollector.h"
 #include "FileFixtures.h"
 
 #include <QDockWidget>
+#include <QListView>
 
 namespace {
 
