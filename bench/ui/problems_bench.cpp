@@ -6,6 +6,7 @@
 #include "ProblemsView.h"
 #include "SampleGrid.h"
 #include "SampledexDialog.h"
+#include "WindowBenchMain.h"
 #include "descriptorcheck.h"
 
 #include <QApplication>
@@ -77,11 +78,5 @@ BENCHMARK(BM_EditCellWithMarks)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }
