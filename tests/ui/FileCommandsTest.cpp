@@ -478,10 +478,8 @@ private slots:
         writeFile(dir.filePath("boss01.pac"), pacArchive(std::vector<uint32_t>(60, 10)));
         writeFile(dir.filePath("junk.bin"), "not a descriptor");
         ErrorCollector errors;
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        DefaultWindow opened;
+        SampledexDialog &window = opened.window;
         auto *list = child<QListWidget>(&window, "listBoxFiles");
         list->setCurrentRow(int(listTexts(window).indexOf("common.pac")));
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");

@@ -55,10 +55,8 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("sub"));
         writeFile(dir.filePath("sub/boss01.pac"), pacArchive({10}));
         descriptorFile(dir, "sub/sound.bin", 1, false);
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        DefaultWindow opened;
+        SampledexDialog &window = opened.window;
         QWidget *popup = nullptr;
         ModalAnswer replace([](QWidget *modal) { // Save asks before it replaces the file
             auto *box = qobject_cast<QMessageBox *>(modal);

@@ -351,10 +351,8 @@ private slots:
     // the row header its width, so the columns do not move between entries.
     void rowNumbersHaveRoomInAHeaderOfOneWidth()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        DefaultWindow opened;
+        SampledexDialog &window = opened.window;
         const std::vector<sampleDescription> &entries = window.model().entries();
         const auto [fewest, most] =
             std::minmax_element(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
@@ -381,10 +379,8 @@ private slots:
 
     void sampleIdStaysWhileTheOtherColumnsScrollSideways()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        DefaultWindow opened;
+        SampledexDialog &window = opened.window;
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
         auto *frozen = child<QTableView>(&window, "frozenSampleID");
         QScrollBar *sideways = grid->horizontalScrollBar();
@@ -463,10 +459,8 @@ private slots:
         QTemporaryDir dir;
         const QString junk = dir.filePath("junk.bin");
         QFile(junk).open(QIODevice::WriteOnly);
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        DefaultWindow opened;
+        SampledexDialog &window = opened.window;
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
         auto *frozen = child<QTableView>(&window, "frozenSampleID");
         QHeaderView *header = grid->horizontalHeader();

@@ -156,10 +156,8 @@ private:
     void useEveryFileDialog()
     {
         QTemporaryDir work;
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        DefaultWindow opened;
+        SampledexDialog &window = opened.window;
         const QString saved = work.filePath("sound.bin");
         for (const auto &[command, answer] :
              std::initializer_list<std::pair<const char *, ModalAnswer::Answer>>{

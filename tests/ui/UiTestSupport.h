@@ -158,6 +158,20 @@ inline void addPac(SampledexDialog &window, const QString &name)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// The window shown as a user meets it, after Generate Default: 26 entries,
+// the first (80 samples) selected.
+class DefaultWindow {
+public:
+    DefaultWindow()
+    {
+        window.show();
+        QVERIFY2(QTest::qWaitForWindowExposed(&window), "window shown");
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+    }
+
+    SampledexDialog window;
+};
+
 // The texts of the PAC list's lines, in order.
 inline QStringList listTexts(SampledexDialog &window)
 {
