@@ -39,10 +39,8 @@ uint32_t lengthOf(uint64_t lengths)
 // stays small.
 [[gnu::noinline]] Match MatchFinder::searchShortRun(uint32_t x, uint32_t run)
 {
-    RunProbe probe;
-    for (uint64_t lengths = t_.runLengths[src_[x]] >> (run - 1) << (run - 1); lengths != 0;
-         lengths &= lengths - 1)
-        probeRuns(x, run, t_.runRoot[runTree(src_[x], lengthOf(lengths))], probe);
+    const RunProbe probe = probeAllRuns(x, run);
+    lastProbe_ = {x, run, probe};
     Match best = probe.best;
     if (probe.reaches256) {
         const uint32_t distance = farthestRunAgreeing256(x, run);
@@ -55,6 +53,28 @@ uint32_t lengthOf(uint64_t lengths)
     }
     insertShortRun(x, run);
     return best;
+}
+
+// The probe of every tree of runs at least `run` long for x. The search at
+// x - 1 in the same run, when it was the last (as the look-ahead's is), saw
+// the same trees from the same node, the bytes after the run, with one byte
+// more of the run: what its walks found agrees with x for one byte less,
+// and only the tree of runs exactly `run` long is new. Its answer is taken
+// over unless a walk stopped where one byte less of the run would have gone
+// on (at 256, or exactly 8192 back).
+inline MatchFinder::RunProbe MatchFinder::probeAllRuns(uint32_t x, uint32_t run)
+{
+    const uint64_t had = t_.runLengths[src_[x]];
+    RunProbe probe;
+    uint64_t lengths = had >> (run - 1) << (run - 1);
+    const RunProbe &last = lastProbe_.probe;
+    if (lastProbe_.at == x - 1 && lastProbe_.run == run + 1 && last.whole && !last.reaches256) {
+        probe.best = last.best.length != 0 ? Match{last.best.length - 1, last.best.distance} : Match{};
+        lengths &= uint64_t{1} << (run - 1);
+    }
+    for (; lengths != 0; lengths &= lengths - 1)
+        probeRuns(x, run, t_.runRoot[runTree(src_[x], lengthOf(lengths))], probe);
+    return probe;
 }
 
 // Inserts the node of the run whose third-last position is x.
@@ -86,8 +106,10 @@ inline void MatchFinder::probeRuns(uint32_t x, uint32_t run, uint32_t rootEntry,
     for (uint32_t distance = distanceTo(node, rootEntry); distance <= window;) {
         const uint32_t n = compare(node, distance, std::min(lowerAgreement, higherAgreement), limit);
         const uint32_t length = run + n - 3;
-        if (distance == window && length >= passedOverAtWindow)
+        if (distance == window && length >= passedOverAtWindow) {
+            probe.whole = false;
             return;
+        }
         if (length >= longestCopy) {
             probe.reaches256 = true;
             return;

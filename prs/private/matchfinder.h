@@ -206,11 +206,22 @@ private:
     // The runs (runfinder.cpp).
 
     // The best below 256 so far among the runs' positions, its length above
-    // its nearness (see walk), and whether one agrees for 256 or more.
+    // its nearness (see walk), and whether one agrees for 256 or more; and
+    // whether every walk went to its end or to the end of the input, not
+    // stopping at a length that depends on how much of the run is left.
     struct RunProbe {
         Match best;
         bool reaches256 = false;
+        bool whole = true;
     };
+
+    // The probe of the last search in a run, at `at` with `run` left.
+    struct LastProbe {
+        uint32_t at = 0;
+        uint32_t run = 0;
+        RunProbe probe;
+    };
+    inline RunProbe probeAllRuns(uint32_t x, uint32_t run);
 
     [[gnu::noinline]] Match searchShortRun(uint32_t x, uint32_t run);
     void insertRunNode(uint32_t x);
@@ -406,6 +417,7 @@ private:
     Repeat repeat_;
     uint32_t runStart_ = 0; // the run last measured: every byte in [runStart_, runEnd_) is the same
     uint32_t runEnd_ = 0;
+    LastProbe lastProbe_;
 };
 
 // Writes the stream of src's `length` bytes (4 or more) to `stream`, which
