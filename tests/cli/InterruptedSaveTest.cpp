@@ -117,22 +117,28 @@ pid_t convertUntilItsTemporaryAppears(const std::string &in, const std::string &
 class SignalledSave : public InterruptedSave, public ::testing::WithParamInterface<int> {};
 
 // The signal comes the moment the temporary file appears, while the tool
-// writes it. A run that finished first proves nothing and is tried again.
+// writes it. A save that had already replaced the file when the signal came
+// (the tool may still be ending, by the signal then) leaves it whole; such a
+// run proves nothing and is tried again.
 TEST_P(SignalledSave, RemovesTheTemporaryAndEndsByTheSignal)
 {
     const std::string big = bigDescriptorIn(dir);
-    bool signalled = false;
-    for (int round = 0; round < 10 && !signalled; ++round) {
+    const std::vector<uint8_t> converted = readBytes(big);
+    bool stopped = false;
+    for (int round = 0; round < 20 && !stopped; ++round) {
         fs::remove(out);
         const pid_t tool = convertUntilItsTemporaryAppears(big, out, err);
         kill(tool, GetParam());
         const int status = statusOf(tool);
-        signalled = WIFSIGNALED(status) && WTERMSIG(status) == GetParam();
+        const bool signalled = WIFSIGNALED(status) && WTERMSIG(status) == GetParam();
         EXPECT_TRUE(signalled || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << textOf(err);
         EXPECT_EQ(saveTemporariesBelow(dir.path()), std::vector<std::string>{}) << "round " << round;
-        EXPECT_EQ(fs::exists(out), !signalled);
+        const bool saved = fs::exists(out);
+        EXPECT_TRUE(saved || signalled) << "round " << round << ": a run that ended well saved";
+        EXPECT_TRUE(!saved || readBytes(out) == converted) << "round " << round << ": the saved file, whole";
+        stopped = signalled && !saved;
     }
-    EXPECT_TRUE(signalled) << "every run finished before its signal";
+    EXPECT_TRUE(stopped) << "every run had saved before its signal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, SignalledSave, testing::Values(SIGTERM, SIGINT, SIGHUP),
