@@ -71,10 +71,18 @@ bool DescriptorChecker::updateEntry(const sampledex &model, uint32_t entry, PacF
     if (!known_ || entry >= entries_.size() || model.entries().size() != entries_.size())
         return update(model, folder);
     const std::size_t countBefore = entries_[entry].sampleCount;
+    const std::size_t findingsBefore = entries_[entry].samples.size();
     checkSamples(model, entry);
-    if (folder && countBefore != entries_[entry].sampleCount)
-        updateNames(model, folder);
-    count();
+    if (folder && countBefore != entries_[entry].sampleCount && updateNames(model, folder)) {
+        count();
+        return true;
+    }
+    // The entries after this one move by as many findings as it gained.
+    const std::size_t gained = entries_[entry].samples.size() - findingsBefore;
+    if (gained != 0)
+        for (std::size_t i = entry + 1; i < starts_.size(); ++i)
+            starts_[i] += gained;
+    total_ = starts_.back();
     return true;
 }
 

@@ -84,6 +84,7 @@ FindingsPanel::FindingsPanel(const QString &title, const QString &name, QWidget 
     list_->setObjectName(name + "List");
     list_->setAccessibleName(title);
     list_->setUniformItemSizes(true);
+    list_->setIconSize(QSize(16, 16));
     list_->setModel(model_);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWidget(list_);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -127,13 +128,27 @@ void ProblemsView::buildViewMenu()
     QAction *problems = view->addAction("&Problems");
     problems->setObjectName("problemsToolStripMenuItem");
     problems->setCheckable(true);
-    connect(problems, &QAction::toggled, panel_, &QWidget::setVisible);
+    // Shown from the menu, the panel takes the keyboard, so Return on an
+    // item goes to its place.
+    connect(problems, &QAction::toggled, panel_, [this](bool shown) {
+        if (shown)
+            fillPanel();
+        panel_->setVisible(shown);
+        if (shown)
+            panel_->list()->setFocus();
+    });
     connect(panel_, &QDockWidget::visibilityChanged, problems,
             [this, problems] { problems->setChecked(!panel_->isHidden()); });
     addMenuCommands(view, {{"nextProblemToolStripMenuItem", "&Next Problem", Qt::Key_F8, nullptr,
-                            [this] { panel_->step(1); }},
+                            [this] {
+                                fillPanel();
+                                panel_->step(1);
+                            }},
                            {"previousProblemToolStripMenuItem", "P&revious Problem", Qt::SHIFT | Qt::Key_F8,
-                            nullptr, [this] { panel_->step(-1); }}});
+                            nullptr, [this] {
+                                fillPanel();
+                                panel_->step(-1);
+                            }}});
 }
 
 void ProblemsView::buildEntryCommands()
@@ -179,13 +194,26 @@ void ProblemsView::showFindings(bool changed)
         return;
     entryMarks_.clear();
     cellMarks_.clear();
-    panel_->setItems(checker_.size(), [this](std::size_t index) { return itemAt(index); });
+    panelBehind_ = true;
+    if (panel_->isVisible())
+        fillPanel();
     list_->viewport()->update();
     grid_->setMarks([this](int row, int column) { return cellMark(row, column); });
 }
 
+// A hidden panel is filled when it is shown or stepped through: a check
+// after every edit then costs the list nothing.
+void ProblemsView::fillPanel()
+{
+    if (std::exchange(panelBehind_, false))
+        panel_->setItems(checker_.size(), [this](std::size_t index) { return itemAt(index); });
+}
+
+// Past the findings (a hidden panel not filled yet) there is no item.
 FindingsPanel::Item ProblemsView::itemAt(std::size_t index) const
 {
+    if (index >= checker_.size())
+        return {};
     const Finding &finding = checker_[index];
     return {isError(finding) ? FindingsPanel::Kind::error : FindingsPanel::Kind::warning,
             placedText(history_.target().model(), finding),

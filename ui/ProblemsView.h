@@ -35,6 +35,7 @@ public:
 private:
     void stepsMoved(int index);
     void showFindings(bool changed);
+    void fillPanel();
     void buildViewMenu();
     void buildEntryCommands();
     void setPacFolder();
@@ -52,7 +53,8 @@ private:
     QFileDialog *folderDialog_ = nullptr;
     std::optional<PacFolder> folder_;
     DescriptorChecker checker_;
-    int stepIndex_ = 0; // the undo history's index the findings follow
+    int stepIndex_ = 0;        // the undo history's index the findings follow
+    bool panelBehind_ = false; // the panel lists findings older than the checker's
     // Marks made from the findings as they are painted, until the next check.
     mutable std::map<int, FindingMark> entryMarks_;
     mutable std::map<std::tuple<int, int, int>, FindingMark> cellMarks_; // entry, row, grid column

@@ -99,6 +99,7 @@ private slots:
     void marksFollowAnEditAndItsUndoAtOnce()
     {
         ProblemsFixture f;
+        action(&f.window, "problemsToolStripMenuItem")->trigger(); // a shown panel follows too
         QCOMPARE(f.markAt(0, SampleGrid::EndLoop), "error: " + loopAt0);
         QCOMPARE(f.markAt(0, SampleGrid::SampleID), "error: " + duplicateAt0);
         QCOMPARE(f.markAt(2, SampleGrid::SampleID), QString());
@@ -197,6 +198,7 @@ private slots:
     void updateAllFromThePacFolderIsOneStepAndOneMessage()
     {
         ProblemsFixture f;
+        action(&f.window, "problemsToolStripMenuItem")->trigger();
         QDir(f.dir.path()).mkdir("pacs");
         const QString pacs = f.dir.filePath("pacs");
         writeFile(pacs + "/river.pac", pacArchive({10, 20, 30, 40}));
