@@ -18,7 +18,7 @@ ExitCode runBuild(const BuildOptions &options)
             return exitFailure;
         const Progress progress("reading " + inputName(options.json), !readsTerminal(options.json));
         try {
-            descriptorjson::read(file.get(), model);
+            descriptorjson::read(file.get(), model, options.encoding);
         } catch (const descriptorjson::Error &error) {
             printFailure(inputName(options.json), error.what());
             return exitFailure;

@@ -145,6 +145,24 @@ void addForm(CLI::App &command, std::optional<Form> &form, const char *name, con
 constexpr const char *readFormHelp = "Form of the file read (default: by its content)";
 constexpr const char *writtenFormHelp = "Form of OUT (default: prs for *.prs)";
 
+// --encoding: the text that names and the description are stored in.
+void addEncodingOption(CLI::App &command, TextEncoding &encoding)
+{
+    valueOption(command.add_option_function<std::string>(
+                    "--encoding",
+                    [&encoding](const std::string &name) { encoding = *TextEncoding::named(name); },
+                    "Texts' encoding: utf-8 or a code page (default: " + TextEncoding().spelled() + ")"),
+                "ENC")
+        ->check(CLI::Validator(
+            [](std::string &name) {
+                return TextEncoding::named(name)
+                           ? std::string()
+                           : "invalid value: " + usage::quotedValue(name) +
+                                 " (utf-8 or a code page this system has, such as 1252)";
+            },
+            ""));
+}
+
 void addDescriptorInput(CLI::App &command, DescriptorInput &input)
 {
     command.add_option("FILE", input.file, std::string("Descriptor file") + inputHelp)->required();
@@ -156,6 +174,7 @@ void addInfoOptions(CLI::App &command, InfoOptions &options)
     command.add_option("FILE", options.files, std::string("Descriptor files") + inputHelp)->required();
     addForm(command, options.form, "--from", "Read the files",
             "Form of the files (default: by each one's content)");
+    addEncodingOption(command, options.encoding);
 }
 
 void addDumpOptions(CLI::App &command, DumpOptions &options)
@@ -165,6 +184,7 @@ void addDumpOptions(CLI::App &command, DumpOptions &options)
         command.add_option("--format", options.format, "json (the default), csv, or text: a line per sample"),
         "json|csv|text")
         ->check(oneOf({"json", "csv", "text"}));
+    addEncodingOption(command, options.encoding);
 }
 
 void addDiffOptions(CLI::App &command, DiffOptions &options)
@@ -199,6 +219,7 @@ void addBuildOptions(CLI::App &command, BuildOptions &options)
         ->required();
     command.add_option("OUT", options.out, std::string("Descriptor file to write") + outputHelp)->required();
     addForm(command, options.form, "--to", "Write OUT", writtenFormHelp);
+    addEncodingOption(command, options.encoding);
 }
 
 void addConvertOptions(CLI::App &command, ConvertOptions &options)
@@ -223,6 +244,7 @@ void addImportPacOptions(CLI::App &command, ImportPacOptions &options)
     valueOption(command.add_option("--at", options.at, "Position of the first new entry (default: the end)"),
                 "N")
         ->check(position);
+    addEncodingOption(command, options.encoding);
 }
 
 void addCheckOptions(CLI::App &command, CheckOptions &options)

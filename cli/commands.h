@@ -1,6 +1,7 @@
 #pragma once
 
 #include "descriptorfiles.h"
+#include "textencoding.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,20 +21,25 @@ struct DescriptorInput {
 };
 
 // The forms of several files read: all of them, or each by its content.
+// `encoding` is that of the stored names and description, which the text
+// forms carry as UTF-8.
 struct InfoOptions {
     std::vector<std::string> files;
     std::optional<Form> form;
+    TextEncoding encoding;
 };
 
 struct DumpOptions {
     DescriptorInput input;
     std::string format = "json";
+    TextEncoding encoding;
 };
 
 struct BuildOptions {
     std::string json;
     std::string out;
     std::optional<Form> form;
+    TextEncoding encoding;
 };
 
 struct ConvertOptions {
@@ -55,6 +61,7 @@ struct ImportPacOptions {
     std::optional<Form> to;
     std::vector<std::string> archives;
     uint32_t at = UINT32_MAX; // past the end: new entries are appended
+    TextEncoding encoding;    // that of the names stored
 };
 
 // Without `pacDir`, the entries' archives are not looked up.

@@ -2,6 +2,7 @@
 
 #include "descriptorimage.h"
 #include "descriptortext.h"
+#include "textencoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,19 +25,16 @@ using Json = nlohmann::json;
 
 // ---- writing
 
-std::string indexed(std::string_view place, std::size_t index)
+// Stored bytes as the text they are in the encoding, a JSON string; bytes
+// that are no text in it as {"bytes": "<hex>"}, which no string is taken
+// for, laid out for a member indented by `indent`.
+std::string textValue(std::string_view stored, const TextEncoding &encoding, std::string_view indent)
 {
-    return std::string(place) + "[" + std::to_string(index) + "]";
-}
-
-// The text as a JSON string, quoted and escaped.
-std::string quoted(const std::string &text, const std::string &place)
-{
-    try {
-        return Json(text).dump();
-    } catch (const Json::type_error &) {
-        throw Error(place + ": not UTF-8 text, which a JSON document cannot hold");
-    }
+    if (const std::optional<std::string> text = encoding.decode(stored))
+        return Json(*text).dump();
+    const std::string inner = std::string(indent) + "  ";
+    return "{\n" + inner + "\"bytes\": \"" + descriptortext::hexOf(stored) + "\"\n" + std::string(indent) +
+           "}";
 }
 
 void appendMember(std::string &text, std::string_view indent, std::string_view name, uint32_t value)
@@ -78,15 +76,17 @@ void writeEntry(const sampleDescription &entry, const std::string &name, TextOut
 // ---- reading
 
 // What one place of a document holds: an object with its fields, an array of
-// elements of one shape, a text of at most `limit` bytes or an integer from 0
-// to `limit`.
-enum class Kind { Object, Array, Text, Integer };
+// elements of one shape, a text of at most `limit` bytes stored (which may
+// also be given as its `bytesForm`, an object holding the bytes), hex digits
+// of at most `limit` bytes, or an integer from 0 to `limit`.
+enum class Kind { Object, Array, Text, Hex, Integer };
 struct Field;
 struct Shape {
     Kind kind;
     uint64_t limit = 0;
     const Shape *element = nullptr;
     std::span<const Field> fields = {};
+    const Shape *bytesForm = nullptr;
 };
 struct Field {
     std::string_view name;
@@ -96,8 +96,14 @@ struct Field {
 
 // The file keeps 31 bytes of a name and 39 of the description: longer texts
 // would not come back as they were built.
-constexpr Shape nameShape{Kind::Text, descriptorimage::nameField - 1};
-constexpr Shape descriptionShape{Kind::Text, descriptorimage::descriptionField - 1};
+constexpr Shape nameHexShape{Kind::Hex, descriptorimage::nameField - 1};
+constexpr Shape descriptionHexShape{Kind::Hex, descriptorimage::descriptionField - 1};
+constexpr Field nameBytesFields[] = {{"bytes", &nameHexShape}};
+constexpr Field descriptionBytesFields[] = {{"bytes", &descriptionHexShape}};
+constexpr Shape nameBytesShape{Kind::Object, 0, nullptr, nameBytesFields};
+constexpr Shape descriptionBytesShape{Kind::Object, 0, nullptr, descriptionBytesFields};
+constexpr Shape nameShape{Kind::Text, nameHexShape.limit, nullptr, {}, &nameBytesShape};
+constexpr Shape descriptionShape{Kind::Text, descriptionHexShape.limit, nullptr, {}, &descriptionBytesShape};
 constexpr Shape u8Shape{Kind::Integer, UINT8_MAX};
 constexpr Shape u16Shape{Kind::Integer, UINT16_MAX};
 constexpr Shape u32Shape{Kind::Integer, UINT32_MAX};
@@ -126,6 +132,7 @@ std::string expectation(const Shape &shape)
     case Kind::Array:
         return "expected an array";
     case Kind::Text:
+    case Kind::Hex:
         return "expected a string";
     case Kind::Integer:
         break;
@@ -247,7 +254,10 @@ constexpr std::size_t longestKey = 40;
 // comes against the shape of a document. The first fault throws.
 class Reader : public nlohmann::json_sax<Json> {
 public:
-    Reader(sampledex &model, const Places &places) : model_(model), places_(places) {}
+    Reader(sampledex &model, const Places &places, const TextEncoding &encoding)
+        : model_(model), places_(places), encoding_(encoding)
+    {
+    }
 
     bool null() override { return mismatch("null"); }
     bool boolean(bool) override { return mismatch("boolean"); }
@@ -265,19 +275,16 @@ public:
         return valueDone();
     }
     bool number_float(number_float_t, const string_t &text) override { return mismatch(excerpt(text)); }
+    // Its length was bounded as the parser read it (see TokenWatch).
     bool string(string_t &text) override
     {
         const Slot slot = next();
-        if (slot.shape->kind != Kind::Text)
+        if (slot.shape->kind == Kind::Text)
+            store(slot, encoded(slot, text), frames_.back());
+        else if (slot.shape->kind == Kind::Hex)
+            store(slot, bytesOfHex(slot, text), frames_[frames_.size() - 2]);
+        else
             fail(slot, "string");
-        if (text.find('\0') != std::string::npos)
-            fail(place(slot.step), "holds a NUL character");
-        // The watch refused a longer text as it came, counting what escapes
-        // stand for; the field is checked again where its bytes go.
-        if (text.size() > slot.shape->limit)
-            fail(place(slot.step), "holds " + std::to_string(text.size()) + " bytes, more than the " +
-                                       std::to_string(slot.shape->limit) + " that fit");
-        setText(text);
         return valueDone();
     }
     bool binary(binary_t &) override { return mismatch("binary"); }
@@ -325,7 +332,14 @@ public:
         if (expectingKey())
             return longestKey;
         const Slot slot = peek();
-        return slot.shape->kind == Kind::Text ? slot.shape->limit : 0;
+        switch (slot.shape->kind) {
+        case Kind::Text:
+            return slot.shape->limit * longestTextPerByte();
+        case Kind::Hex:
+            return slot.shape->limit * 2;
+        default:
+            return 0;
+        }
     }
     // The string being read is longer than longestString.
     [[noreturn]] void stringTooLong()
@@ -334,7 +348,7 @@ public:
         if (expectingKey())
             fail(place(), "unknown field, a name of more than " + std::to_string(longestKey) + " bytes");
         const Slot slot = next();
-        if (slot.shape->kind != Kind::Text)
+        if (slot.shape->kind != Kind::Text && slot.shape->kind != Kind::Hex)
             fail(slot, "string");
         fail(place(slot.step), "longer than the " + std::to_string(slot.shape->limit) + " bytes that fit");
     }
@@ -431,13 +445,15 @@ private:
     bool open(Kind kind, const char *got)
     {
         const Slot slot = next();
-        if (slot.shape->kind != kind)
+        const Shape *shape =
+            kind == Kind::Object && slot.shape->bytesForm ? slot.shape->bytesForm : slot.shape;
+        if (shape->kind != kind)
             fail(slot, got);
-        if (slot.shape == &entryShape)
+        if (shape == &entryShape)
             entry_ = sampleDescription{};
-        else if (slot.shape == &sampleShape)
+        else if (shape == &sampleShape)
             entry_.details.emplace_back();
-        frames_.push_back({slot.shape, slot.step.value_or(Step{})});
+        frames_.push_back({shape, slot.step.value_or(Step{})});
         return true;
     }
 
@@ -448,16 +464,55 @@ private:
         return valueDone();
     }
 
-    void setText(const std::string &text)
+    // A text of the document gathers at most this many bytes of UTF-8 for
+    // each byte it stores: one in UTF-8, and up to four in a code page, which
+    // stores every character it holds in at least one byte.
+    std::size_t longestTextPerByte() const { return encoding_.isUtf8() ? 1 : 4; }
+
+    std::string encoded(const Slot &slot, const std::string &text) const
     {
-        if (frames_.back().shape == &documentShape)
-            model_.setDescription(text.c_str());
+        TextEncoding::Encoded stored = encoding_.encode(text);
+        if (!stored.notHeld.empty())
+            fail(place(slot.step),
+                 encoding_.name() + " cannot hold \"" + descriptortext::printable(stored.notHeld) + "\"");
+        return std::move(stored.bytes);
+    }
+
+    std::string bytesOfHex(const Slot &slot, const std::string &hex) const
+    {
+        if (hex.size() % 2 != 0)
+            fail(place(slot.step), "expected hexadecimal digits in pairs");
+        std::string bytes;
+        for (const char *pair = hex.data(); pair != hex.data() + hex.size(); pair += 2) {
+            unsigned value = 0;
+            const auto [end, error] = std::from_chars(pair, pair + 2, value, 16);
+            if (error != std::errc() || end != pair + 2)
+                fail(place(slot.step), "expected hexadecimal digits in pairs");
+            bytes += static_cast<char>(value);
+        }
+        return bytes;
+    }
+
+    // The stored bytes of the description or of the entry's name, as the
+    // object `owner` gives them.
+    void store(const Slot &slot, const std::string &bytes, const Frame &owner)
+    {
+        if (bytes.find('\0') != std::string::npos)
+            fail(place(slot.step), "holds a NUL character");
+        // The watch refused a longer text as it came, counting what escapes
+        // stand for; the field is checked again where its bytes go.
+        if (bytes.size() > slot.shape->limit)
+            fail(place(slot.step), "holds " + std::to_string(bytes.size()) + " bytes, more than the " +
+                                       std::to_string(slot.shape->limit) + " that fit");
+        if (owner.shape == &documentShape)
+            model_.setDescription(bytes.c_str());
         else
-            std::memcpy(entry_.fileName, text.data(), text.size());
+            std::memcpy(entry_.fileName, bytes.data(), bytes.size());
     }
 
     sampledex &model_;
     const Places &places_;
+    const TextEncoding &encoding_;
     sampleDescription entry_; // the entry being read, which joins the model once whole
     std::vector<Frame> frames_;
     bool finished_ = false;
@@ -676,15 +731,14 @@ private:
 
 } // namespace
 
-void write(const sampledex &model, TextOutput &out)
+void write(const sampledex &model, TextOutput &out, const TextEncoding &encoding)
 {
     const std::vector<sampleDescription> &entries = model.entries();
-    const std::string description = quoted(model.descriptionText(), "description");
+    const std::string description = textValue(model.descriptionText(), encoding, "  ");
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string name(entries[i].fileName, strnlen(entries[i].fileName, sizeof entries[i].fileName));
-        names.push_back(quoted(name, indexed("entries", i) + ".fileName"));
-    }
+    for (const sampleDescription &entry : entries)
+        names.push_back(
+            textValue({entry.fileName, strnlen(entry.fileName, sizeof entry.fileName)}, encoding, "      "));
 
     out.write("{\n  \"description\": " + description + ",\n  \"entries\": ");
     if (entries.empty()) {
@@ -700,11 +754,11 @@ void write(const sampledex &model, TextOutput &out)
     out.write("\n  ]\n}\n");
 }
 
-void read(std::FILE *file, sampledex &model)
+void read(std::FILE *file, sampledex &model, const TextEncoding &encoding)
 {
     model.clearSampledex();
     Places places;
-    Reader reader(model, places);
+    Reader reader(model, places, encoding);
     TokenWatch watch(reader);
     FileBlocks blocks(file, watch, places);
     Json::sax_parse(FileIterator(blocks), FileIterator(), &reader);

@@ -22,6 +22,15 @@ std::optional<uint32_t> highestID(const sampledex &model)
     return highest;
 }
 
+// A stored text as a CSV field: the text it is in the encoding, or
+// {"bytes": "<hex>"} when it is none, as the JSON document has it.
+std::string csvText(std::string_view stored, const TextEncoding &encoding)
+{
+    if (const std::optional<std::string> text = encoding.decode(stored))
+        return *text;
+    return "{\"bytes\": \"" + hexOf(stored) + "\"}";
+}
+
 std::string csvField(std::string_view text)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
@@ -52,10 +61,36 @@ bool isContinuation(std::string_view text, std::size_t at, unsigned char low = 0
     return byte >= low && byte <= high;
 }
 
-// The length of the well-formed UTF-8 character at `at`, or 0 when the byte
-// there begins none (a stray continuation byte, an overlong form, a
-// surrogate, beyond U+10FFFF, or one cut short).
-std::size_t characterLength(std::string_view text, std::size_t at)
+// C0 controls, DEL, and the C1 range (U+0080 to U+009F, two bytes in UTF-8).
+bool isControl(std::string_view character)
+{
+    const auto lead = static_cast<unsigned char>(character[0]);
+    return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F);
+}
+
+// Controls and bytes that are not UTF-8 as \\xHH; the backslash doubled
+// unless it is to be kept as it is.
+std::string escaped(std::string_view text, bool keepBackslash)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8CharacterLength(text, i);
+        const std::string_view character = text.substr(i, std::max<std::size_t>(length, 1));
+        if (character == "\\" && !keepBackslash)
+            shown += "\\\\";
+        else if (length == 0 || isControl(character))
+            for (const char byte : character)
+                shown += hexEscape(static_cast<unsigned char>(byte));
+        else
+            shown += character;
+        i += character.size();
+    }
+    return shown;
+}
+
+} // namespace
+
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
@@ -76,34 +111,29 @@ std::size_t characterLength(std::string_view text, std::size_t at)
     return 0;
 }
 
-// C0 controls, DEL, and the C1 range (U+0080 to U+009F, two bytes in UTF-8).
-bool isControl(std::string_view character)
+bool isUtf8(std::string_view text)
 {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F);
-}
-
-// Controls and bytes that are not UTF-8 as \\xHH; the backslash doubled
-// unless it is to be kept as it is.
-std::string escaped(std::string_view text, bool keepBackslash)
-{
-    std::string shown;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = characterLength(text, i);
-        const std::string_view character = text.substr(i, std::max<std::size_t>(length, 1));
-        if (character == "\\" && !keepBackslash)
-            shown += "\\\\";
-        else if (length == 0 || isControl(character))
-            for (const char byte : character)
-                shown += hexEscape(static_cast<unsigned char>(byte));
-        else
-            shown += character;
-        i += character.size();
+        const std::size_t length = utf8CharacterLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
     }
-    return shown;
+    return true;
 }
 
-} // namespace
+std::string hexOf(std::string_view bytes)
+{
+    std::string hex;
+    for (const char byte : bytes)
+        hex += hexEscape(static_cast<unsigned char>(byte)).substr(2);
+    return hex;
+}
+
+std::string shownText(std::string_view stored, const TextEncoding &encoding)
+{
+    return encoding.decode(stored).value_or(std::string(stored));
+}
 
 std::string printable(std::string_view text)
 {
@@ -118,7 +148,7 @@ std::string printablePath(std::string_view path)
 bool isPlainText(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = characterLength(text, i);
+        const std::size_t length = utf8CharacterLength(text, i);
         if (length == 0 || (isControl(text.substr(i, length)) &&
                             std::string_view("\t\n\r").find(text[i]) == std::string_view::npos))
             return false;
@@ -132,23 +162,24 @@ std::string sampleCount(std::size_t count)
     return std::to_string(count) + (count == 1 ? " sample" : " samples");
 }
 
-std::string summary(const sampledex &model)
+std::string summary(const sampledex &model, const TextEncoding &encoding)
 {
-    const std::string description = printable(model.descriptionText());
+    const std::string description = printable(shownText(model.descriptionText(), encoding));
     std::string text = "Description:" + (description.empty() ? "" : " " + description) + "\n" +
                        "Entries: " + std::to_string(model.entries().size()) + "\n";
     for (const sampleDescription &entry : model.entries())
-        text += "  " + printable(nameOf(entry)) + ": " + sampleCount(entry.details.size()) + "\n";
+        text += "  " + printable(shownText(nameOf(entry), encoding)) + ": " +
+                sampleCount(entry.details.size()) + "\n";
     const std::optional<uint32_t> highest = highestID(model);
     return text + "Highest ID: " + (highest ? std::to_string(*highest) : "none") + "\n";
 }
 
-void csv(const sampledex &model, TextOutput &out)
+void csv(const sampledex &model, TextOutput &out, const TextEncoding &encoding)
 {
     out.write("entry,fileName,sample,sampleID,category,subID,loop,startLoop,endLoop\n");
     for (std::size_t e = 0; e < model.entries().size(); ++e) {
         const sampleDescription &entry = model.entries()[e];
-        const std::string lead = std::to_string(e) + ',' + csvField(nameOf(entry)) + ',';
+        const std::string lead = std::to_string(e) + ',' + csvField(csvText(nameOf(entry), encoding)) + ',';
         if (entry.details.empty())
             out.write(lead + ",,,,,,\n");
         for (std::size_t s = 0; s < entry.details.size(); ++s)

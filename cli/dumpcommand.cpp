@@ -11,17 +11,11 @@ ExitCode runDump(const DumpOptions &options)
     if (!loadDescriptor(model, options.input.file, options.input.form))
         return exitFailure;
     TextOutput out;
-    if (options.format == "csv") {
-        descriptortext::csv(model, out);
-    } else if (options.format == "text") {
+    if (options.format == "csv")
+        descriptortext::csv(model, out, options.encoding);
+    else if (options.format == "text")
         descriptorlines::write(model, out);
-    } else {
-        try {
-            descriptorjson::write(model, out);
-        } catch (const descriptorjson::Error &error) {
-            printFailure(inputName(options.input.file), error.what());
-            return exitFailure;
-        }
-    }
+    else
+        descriptorjson::write(model, out, options.encoding);
     return out.finish() ? exitSuccess : exitFailure;
 }

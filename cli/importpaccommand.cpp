@@ -10,12 +10,31 @@
 
 namespace {
 
+// The archive's file name as its entry stores it, in the encoding; nothing
+// when the encoding cannot hold it, which it has reported.
+std::optional<std::string> storedName(const std::string &path, const TextEncoding &encoding)
+{
+    const std::u8string fileName =
+        std::filesystem::path(std::u8string(path.begin(), path.end())).filename().u8string();
+    TextEncoding::Encoded name = encoding.encode(std::string(fileName.begin(), fileName.end()));
+    if (!name.notHeld.empty()) {
+        printFailure(path, "cannot import: " + encoding.name() + " cannot hold \"" +
+                               descriptortext::printable(name.notHeld) + "\" of its name");
+        return std::nullopt;
+    }
+    return std::move(name.bytes);
+}
+
 // Imports one archive, a new entry going to `position`, which then moves past
 // it. Gives the line that says what became of it, or nothing after a failure,
 // which it has reported.
-std::optional<std::string> importArchive(sampledex &model, const std::string &path, uint32_t &position)
+std::optional<std::string> importArchive(sampledex &model, const std::string &path, uint32_t &position,
+                                         const TextEncoding &encoding)
 {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::optional<std::string> stored = storedName(path, encoding);
+    if (!stored)
+        return std::nullopt;
+    const std::string &name = *stored;
     position = std::min(position, static_cast<uint32_t>(model.getPacCount()));
     bool added = false;
     if (const FileResult imported = pacimport::import(model, path.c_str(), name.c_str(), position, added);
@@ -27,9 +46,10 @@ std::optional<std::string> importArchive(sampledex &model, const std::string &pa
         return std::nullopt;
     }
     const uint32_t entry = added ? position++ : static_cast<uint32_t>(model.findPac(name.c_str()));
-    const sampleDescription &stored = model.entries()[entry];
-    return descriptortext::printable(stored.fileName) + (added ? ": added at " : ": updated at ") +
-           std::to_string(entry) + ", " + descriptortext::sampleCount(stored.details.size()) + "\n";
+    const sampleDescription &imported = model.entries()[entry];
+    return descriptortext::printable(descriptortext::shownText(imported.fileName, encoding)) +
+           (added ? ": added at " : ": updated at ") + std::to_string(entry) + ", " +
+           descriptortext::sampleCount(imported.details.size()) + "\n";
 }
 
 } // namespace
@@ -47,7 +67,7 @@ ExitCode runImportPac(const ImportPacOptions &options)
     uint32_t position = options.at;
     std::string report;
     for (const std::string &archive : options.archives) {
-        const std::optional<std::string> line = importArchive(model, archive, position);
+        const std::optional<std::string> line = importArchive(model, archive, position, options.encoding);
         if (!line) {
             printFailure(options.descriptor, "left as it was");
             return exitFailure;

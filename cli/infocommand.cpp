@@ -18,7 +18,7 @@ bool showSummary(const InfoOptions &options, std::size_t index, TextOutput &out)
         out.write(descriptortext::printablePath(inputName(file)));
         out.write(" (" + std::to_string(index + 1) + "/" + std::to_string(options.files.size()) + ")\n");
     }
-    out.write(descriptortext::summary(model));
+    out.write(descriptortext::summary(model, options.encoding));
     return true;
 }
 

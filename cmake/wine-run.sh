@@ -24,8 +24,10 @@ mkdir -p "$WINEPREFIX"
 ) 9>"$WINEPREFIX.lock"
 
 # Wine maps file names through the Unix locale's character set: a UTF-8 one,
-# whatever the caller has, so that every name reaches its file.
-export LC_ALL=C.UTF-8
+# whatever the caller has, so that every name reaches its file. Its language
+# gives Windows its code page: 1252 for C.UTF-8; SAMPLEDEX_WINE_LOCALE names
+# another, such as ja_JP.UTF-8 for 932.
+export LC_ALL="${SAMPLEDEX_WINE_LOCALE:-C.UTF-8}"
 
 # Qt's settings for the program. Wine passes no Unix variable named QT_* on to
 # Windows programs, but passes WINEQT_* as QT_*. Qt's messages go to stderr,

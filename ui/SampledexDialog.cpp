@@ -21,6 +21,7 @@
 #include "SampleFinder.h"
 #include "SampleGrid.h"
 #include "SingleSelectionList.h"
+#include "SystemCodePage.h"
 #include "TypingLimits.h"
 #include "defaultimage.h"
 
@@ -593,6 +594,8 @@ void SampledexDialog::toolStripTextBox1_KeyPress(QChar typed)
     if (typed != carriageReturn || name.isEmpty())
         return;
     contextMenuStripAdd_->close();
+    if (refusedAsNotHeld("The name", name))
+        return;
     sampleDescription entry;
     const QByteArray bytes = fittedBytes(name, nameLimit);
     std::memcpy(entry.fileName, bytes.constData(), size_t(bytes.size()));
@@ -617,11 +620,18 @@ void SampledexDialog::toolStripButtonRemove_Click()
 }
 
 // A text put into the box from the descriptor is not stored again: its 8-bit
-// form may not survive the round trip through the box unchanged.
+// form may not survive the round trip through the box unchanged. A text the
+// code page cannot hold gives way to the stored one.
 void SampledexDialog::toolStripTextBoxDescription_TextChanged(const QString &text)
 {
-    if (text != QString::fromLocal8Bit(descriptor_->getDescription()))
-        descriptor_->setDescription(text.toLocal8Bit().constData());
+    const QString stored = QString::fromLocal8Bit(descriptor_->getDescription());
+    if (text == stored)
+        return;
+    if (const QString notHeld = charactersNotHeld(text); !notHeld.isEmpty()) {
+        setDescriptionBox(stored);
+        return showMessage(notHeldMessage("The description", notHeld));
+    }
+    descriptor_->setDescription(text.toLocal8Bit().constData());
 }
 
 void SampledexDialog::listBox1_SelectedIndexChanged()
@@ -783,6 +793,8 @@ void SampledexDialog::toolStripButtonCreateFromPac_Click()
 
 void SampledexDialog::importPac(const QString &path)
 {
+    if (refusedAsNotHeld("The file name", QFileInfo(path).fileName()))
+        return;
     const FileNamedInMessages naming(path);
     const int position = selectedIndex() >= 0 ? selectedIndex() + 1 : listBoxFiles_->count();
     if (descriptor_->importSampledex(modelPath(path).constData(),
@@ -991,6 +1003,16 @@ void SampledexDialog::rejectRow(const QString &message)
         displayDetails(selectedIndex());
         dataGridViewDetails_->restorePlace(place);
     });
+}
+
+// Whether `text` holds characters the code page cannot, which the user is
+// then told.
+bool SampledexDialog::refusedAsNotHeld(const QString &what, const QString &text)
+{
+    const QString notHeld = charactersNotHeld(text);
+    if (!notHeld.isEmpty())
+        showMessage(notHeldMessage(what, notHeld));
+    return !notHeld.isEmpty();
 }
 
 void SampledexDialog::showMessage(const QString &text)

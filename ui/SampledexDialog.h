@@ -122,6 +122,7 @@ private:
     void showSampleCount();
     void rejectRow(const QString &message);
     void showMessage(const QString &text);
+    bool refusedAsNotHeld(const QString &what, const QString &text);
     bool filterListEvent(QEvent *event);
     bool filterGridEvent(QObject *watched, QEvent *event);
     bool filterAddFileNameEvent(QEvent *event);

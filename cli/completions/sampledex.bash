@@ -39,6 +39,10 @@ _sampledex()
             _filedir -d
             return
             ;;
+        --encoding)
+            COMPREPLY=($(compgen -W "utf-8 1252 932" -- "$cur"))
+            return
+            ;;
         --from | --to)
             COMPREPLY=($(compgen -W "bin prs" -- "$cur"))
             return
@@ -54,12 +58,13 @@ _sampledex()
             COMPREPLY=($(compgen -W "$commands $global" -- "$cur"))
             return
             ;;
-        info) options="--prs --plain --from" ;;
-        dump) options="--prs --plain --from --format" ;;
-        build | default) options="--prs --plain --to" ;;
+        info) options="--prs --plain --from --encoding" ;;
+        dump) options="--prs --plain --from --format --encoding" ;;
+        build) options="--prs --plain --to --encoding" ;;
+        default) options="--prs --plain --to" ;;
         convert) options="--from --to --prs --plain" ;;
         check) options="--pac-dir --format" ;;
-        import-pac) options="--prs --plain --from --to --at" ;;
+        import-pac) options="--prs --plain --from --to --at --encoding" ;;
         diff) options="--format --prs --plain --from" ;;
         merge) options="--report --name --prs --plain --from" ;;
         prs)

@@ -24,6 +24,8 @@ protected:
 
     TempDir dir;
     const std::string small = dir.file("small.bin");
+    // The texts read as UTF-8 whatever the system's code page.
+    const std::string utf8 = "--encoding=utf-8";
 };
 
 TEST_F(DescriptorCommandsTest, InfoShowsDescriptionEntriesAndHighestID)
@@ -59,7 +61,7 @@ TEST_F(DescriptorCommandsTest, InfoShowsControlCharactersEscaped)
                                   "31m caf\xc3\xa9\x7f.pac"),
                        1);
     writeDescriptor(small, model);
-    const ToolRun run = runTool({"info", small});
+    const ToolRun run = runTool({"info", utf8, small});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Description: bell\\x07 back\\\\slash\n"
                        "Entries: 2\n"
@@ -67,9 +69,9 @@ TEST_F(DescriptorCommandsTest, InfoShowsControlCharactersEscaped)
                        "  c1\\xc2\\x9b31m caf\xc3\xa9\\x7f.pac: 0 samples\n"
                        "Highest ID: none\n");
     // The data forms keep the bytes.
-    EXPECT_NE(runTool({"dump", small, "--format", "csv"}).out.find("\n0,\x1b]0;owned\x07\x1b[2J.pac,"),
+    EXPECT_NE(runTool({"dump", utf8, small, "--format", "csv"}).out.find("\n0,\x1b]0;owned\x07\x1b[2J.pac,"),
               std::string::npos);
-    EXPECT_EQ(Json::parse(runTool({"dump", small}).out)["entries"][0]["fileName"],
+    EXPECT_EQ(Json::parse(runTool({"dump", utf8, small}).out)["entries"][0]["fileName"],
               "\x1b]0;owned\x07\x1b[2J.pac");
 }
 
@@ -82,7 +84,7 @@ TEST_F(DescriptorCommandsTest, InfoEscapesWhatIsNotUtf8)
     model.setDescription("");
     model.addSampledex(entryNamed("for\xeat \x80 \xc0\xaf \xe2\x82 \xf0\x9f\x8e\xb5 ok.pac"), 0);
     writeDescriptor(small, model);
-    EXPECT_EQ(runTool({"info", small}).out,
+    EXPECT_EQ(runTool({"info", utf8, small}).out,
               "Description:\n"
               "Entries: 1\n"
               "  for\\xeat \\x80 \\xc0\\xaf \\xe2\\x82 \xf0\x9f\x8e\xb5 ok.pac: 0 samples\n"
@@ -140,18 +142,20 @@ TEST_F(DescriptorCommandsTest, DumpCsvHasARowPerSampleAndOneForAnEmptyEntry)
                        "1,empty.pac,,,,,,,\n");
 }
 
-TEST_F(DescriptorCommandsTest, DumpJsonRefusesTextThatIsNotUtf8)
+// Bytes that are no text in the encoding are written as such, and only where
+// they stand.
+TEST_F(DescriptorCommandsTest, DumpJsonWritesTextThatIsNotUtf8AsItsBytes)
 {
     sampledex model;
     model.addSampledex(entryNamed("ok.pac"), 0);
     model.addSampledex(entryNamed("for\xEAt.pac"), 1);
     writeDescriptor(small, model);
-    const ToolRun run = runTool({"dump", small});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "sampledex: " + small +
-                           ": entries[1].fileName: not UTF-8 text, which a JSON document "
-                           "cannot hold\n");
-    EXPECT_EQ(runTool({"dump", small, "--format", "csv"}).exitCode, 0);
+    const ToolRun run = runTool({"dump", "--encoding", "utf-8", small});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const Json document = Json::parse(run.out);
+    EXPECT_EQ(document["entries"][0]["fileName"], "ok.pac");
+    EXPECT_EQ(document["entries"][1]["fileName"], Json({{"bytes", "666f72ea742e706163"}}));
+    EXPECT_EQ(runTool({"dump", "--encoding", "utf-8", small, "--format", "csv"}).exitCode, 0);
 }
 
 TEST_F(DescriptorCommandsTest, DumpThenBuildGivesTheSameFile)

@@ -1,0 +1,44 @@
+#include "SystemCodePage.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+QString codePageName()
+{
+#ifdef Q_OS_WIN
+    return QString("code page %1").arg(GetACP());
+#else
+    return "UTF-8";
+#endif
+}
+
+// A character is held when its 8-bit form reads back as itself.
+bool held(const QString &character)
+{
+    return QString::fromLocal8Bit(character.toLocal8Bit()) == character;
+}
+
+} // namespace
+
+QString charactersNotHeld(const QString &text)
+{
+    QString notHeld;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length =
+            text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(at, length);
+        if (!held(character) && !notHeld.contains(character))
+            notHeld += character;
+        at += length;
+    }
+    return notHeld;
+}
+
+QString notHeldMessage(const QString &what, const QString &characters)
+{
+    return QString("%1 cannot hold \"%2\": the system's %3 has no such characters.")
+        .arg(what, characters, codePageName());
+}
