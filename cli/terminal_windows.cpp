@@ -15,12 +15,15 @@ HANDLE handleOf(std::FILE *stream)
 } // namespace
 
 // A console, which has a mode; other character devices, such as NUL, are no
-// terminal even though the C library says so.
+// terminal even though the C library says so. A console opened by its name
+// for writing alone (CON, CONOUT$) tells no mode, which needs read access,
+// but takes a write of nothing as a console does.
 bool isTerminal(std::FILE *stream)
 {
     const HANDLE handle = handleOf(stream);
-    DWORD mode = 0;
-    return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+    DWORD mode = 0, written = 0;
+    return GetFileType(handle) == FILE_TYPE_CHAR &&
+           (GetConsoleMode(handle, &mode) || WriteConsoleW(handle, L"", 0, &written, nullptr));
 }
 
 void useBinary(std::FILE *stream)

@@ -347,7 +347,8 @@ TEST_P(BuildRejects, NamingThePlaceAndWritingNothing)
     const TempDir dir;
     const std::string json = dir.file("doc.json"), out = dir.file("out.bin");
     writeText(json, GetParam().text);
-    const ToolRun run = runTool({"build", json, out});
+    // Lengths count the bytes of UTF-8, whatever the system's code page.
+    const ToolRun run = runTool({"build", "--encoding=utf-8", json, out});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("sampledex: " + json + ": " + GetParam().message, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
