@@ -288,9 +288,11 @@ void SampledexDialog::buildEditMenu()
 void SampledexDialog::addShortcuts()
 {
     const std::initializer_list<std::pair<QAction *, QKeySequence::StandardKey>> shortcuts{
-        {newToolStripMenuItem_, QKeySequence::New},   {openToolStripMenuItem_, QKeySequence::Open},
-        {saveToolStripMenuItem_, QKeySequence::Save}, {exitToolStripMenuItem_, QKeySequence::Quit},
-        {undoToolStripMenuItem_, QKeySequence::Undo}, {redoToolStripMenuItem_, QKeySequence::Redo}};
+        {newToolStripMenuItem_, QKeySequence::New},
+        {openToolStripMenuItem_, QKeySequence::Open},
+        {saveToolStripMenuItem_, QKeySequence::Save},
+        {undoToolStripMenuItem_, QKeySequence::Undo},
+        {redoToolStripMenuItem_, QKeySequence::Redo}};
     for (const auto &[action, key] : shortcuts)
         action->setShortcuts(key);
     addRedoKeys(redoToolStripMenuItem_);
@@ -302,6 +304,9 @@ void SampledexDialog::addShortcuts()
         if (saveToolStripMenuItem_->isEnabled())
             saveToolStripMenuItem_->trigger();
     });
+    // Ctrl+Q on every system: the toolkit knows no Quit key on Windows, where
+    // Alt+F4 closes the window as well.
+    exitToolStripMenuItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 // Cut, Copy and Paste of whole rows with spreadsheets, and finding a sample.

@@ -393,6 +393,16 @@ private slots:
         QCOMPARE(f.grid()->rowCount(), 79);
     }
 
+    // Ctrl+Q is Exit on every system, Windows too, where the toolkit has no
+    // Quit key of its own.
+    void ctrlQExits()
+    {
+        KeyboardFixture f;
+        f.grid()->setFocus();
+        QTest::keyClick(f.focused(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!f.window.isVisible());
+    }
+
     // In an open cell editor the keys work on the typing, not on the steps.
     void theCellEditorKeepsItsOwnUndoAndEscape()
     {

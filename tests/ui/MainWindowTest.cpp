@@ -71,7 +71,7 @@ private slots:
                               << QList<QKeySequence>{QKeySequence::New,  QKeySequence::Open,
                                                      QKeySequence::Save, QKeySequence(),
                                                      QKeySequence(),     QKeySequence(),
-                                                     QKeySequence::Quit};
+                                                     QKeySequence("Ctrl+Q")};
         QTest::newRow("Entry") << "entryToolStripMenuItem"
                                << "E&ntry"
                                << QStringList{"addPacToolStripMenuItem",
