@@ -3,6 +3,7 @@
 #include "ImageResources.h"
 #include "errorreport.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,7 +73,11 @@ void showErrorBox(QWidget *owner, const QString &text)
     showBox(owner, text, QString());
 }
 
-FileNamedInMessages::FileNamedInMessages(const QString &path) : previous_(std::exchange(namedFile(), path)) {}
+// The path as the system writes it (C:\data\river.pac on Windows).
+FileNamedInMessages::FileNamedInMessages(const QString &path)
+    : previous_(std::exchange(namedFile(), QDir::toNativeSeparators(path)))
+{
+}
 
 FileNamedInMessages::~FileNamedInMessages()
 {

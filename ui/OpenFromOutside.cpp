@@ -3,6 +3,7 @@
 #include "FileWork.h"
 #include "errorreport.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -45,7 +46,7 @@ QByteArray forTerminal(const QString &text)
 QString unreadable(const QString &path)
 {
     const QFileInfo file(path);
-    const QString prefix = "Error loading file: " + path;
+    const QString prefix = "Error loading file: " + QDir::toNativeSeparators(path);
     if (!file.exists())
         return prefix + " does not exist";
     if (!file.isFile())

@@ -194,7 +194,7 @@ private slots:
         window.openFile(path);
         setErrorReporter(nullptr);
         QVERIFY(answer.answered());
-        QCOMPARE(named, path);
+        QCOMPARE(named, QDir::toNativeSeparators(path)); // C:\... on Windows
         QCOMPARE(format, Qt::PlainText);
     }
 

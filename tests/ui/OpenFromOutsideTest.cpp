@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         arguments.replaceInStrings("DIR", dir.path());
-        message.replace("DIR", dir.path());
+        message = QDir::toNativeSeparators(message.replace("DIR", dir.path())); // the system's own form
         ErrorCollector errors;
         SampledexDialog window;
         openAtStart(openingIn(window), arguments);
@@ -371,7 +371,9 @@ private slots:
         action(&window, "generateDefaultToolStripMenuItem")->trigger();
         QVERIFY(dropOn(&window, {QUrl::fromLocalFile(path)}));
         QTRY_VERIFY(!errors.messages.empty());
-        QCOMPARE(errors.messages, std::vector<std::string>{message.replace("DIR", dir.path()).toStdString()});
+        QCOMPARE(errors.messages,
+                 std::vector<std::string>{
+                     QDir::toNativeSeparators(message.replace("DIR", dir.path())).toStdString()});
 #ifndef Q_OS_WIN
         QVERIFY2(!waiting.seen(), "nothing waited to read the pipe");
 #endif
