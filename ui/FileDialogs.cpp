@@ -4,11 +4,13 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTreeView>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -76,18 +78,39 @@ void stopWatchingWhileClosed(QFileDialog *dialog, QFileSystemModel *files)
 }
 
 // The toolkit's own dialog, where it shows instead of the system's: its
-// widgets are made only then.
-void fitOwnDialog(QFileDialog *dialog)
+// widgets are made only then. Whether it is that one.
+bool fitOwnDialog(QFileDialog *dialog)
 {
     auto *files = dialog->findChild<QTreeView *>("treeView");
     if (!files)
-        return;
+        return false;
     showColumnsWhole(dialog, files);
     // The name box's completion list is a window of its own: it would outlive
     // the dialog on screen, taking the next click.
     QObject::connect(dialog, &QDialog::finished,
                      dialog->findChild<QLineEdit *>("fileNameEdit")->completer()->popup(), &QWidget::hide);
     stopWatchingWhileClosed(dialog, qobject_cast<QFileSystemModel *>(files->model()));
+    return true;
+}
+
+// The toolkit's own dialog opens again where it was left, in the folder the
+// user went to last and with the filter chosen. The system's own dialog
+// opens where it is told each time (its registry key is put back as it
+// goes), so it is told as it closes: the folder of the file chosen or, when
+// none was, the one the user went to last, and the filter.
+void keepPlace(QFileDialog *dialog)
+{
+    auto folder = std::make_shared<QString>();
+    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog,
+                     [folder](const QString &entered) { *folder = entered; });
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, folder](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            *folder = QFileInfo(chosen.first()).absolutePath();
+        if (!folder->isEmpty())
+            dialog->setDirectory(*folder);
+        dialog->selectNameFilter(dialog->selectedNameFilter());
+    });
 }
 
 } // namespace
@@ -130,6 +153,7 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, const QString &title,
                          if (index >= 0 && extensions[index] != "*")
                              dialog->setDefaultSuffix(extensions[index]);
                      });
-    fitOwnDialog(dialog);
+    if (!fitOwnDialog(dialog))
+        keepPlace(dialog);
     return dialog;
 }

@@ -1,5 +1,6 @@
 #include "UiTests.h"
 
+#include "FileDialogs.h"
 #include "FileFixtures.h"
 
 #include <QCompleter>
@@ -86,6 +87,58 @@ private slots:
         QVERIFY2(popup, "the dialog was shown");
         QTest::qWait(300); // the folder listing has arrived by now
         QVERIFY(!popup->isVisible());
+    }
+
+    // Each dialog opens again in the folder and with the type it was left
+    // in, the system's own dialog on Windows as the toolkit's elsewhere.
+    void eachDialogOpensWhereItWasLeft_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("filter");
+        QTest::newRow("Open") << "openToolStripMenuItem"
+                              << "sound.bin" << 1;
+        QTest::newRow("Save") << "saveToolStripMenuItem"
+                              << "saved.bin" << 1;
+        QTest::newRow("Create from PAC") << "toolStripButtonCreateFromPac"
+                                         << "boss01.pac" << 0;
+    }
+
+    void eachDialogOpensWhereItWasLeft()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(int, filter);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        writeFile(dir.filePath("sub/boss01.pac"), pacArchive({10}));
+        descriptorFile(dir, "sub/sound.bin", 1, false);
+        SampledexDialog window;
+        action(&window, "generateDefaultToolStripMenuItem")->trigger();
+        {
+            const ModalAnswer choose([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                if (dialog)
+                    dialog->setDirectory(dir.filePath("sub")); // the user goes there
+                return dialog && chooseFile(dir.filePath("sub/" + file), filter)(modal);
+            });
+            action(&window, qPrintable(command))->trigger();
+        }
+        QString folder;
+        qsizetype type = -1;
+        ModalAnswer look([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return false;
+            folder = dialog->directory().absolutePath();
+            type = filterIndex(dialog->nameFilters(), dialog->selectedNameFilter());
+            dialog->reject();
+            return true;
+        });
+        action(&window, qPrintable(command))->trigger();
+        QVERIFY(look.answered());
+        QCOMPARE(folder, QDir(dir.filePath("sub")).absolutePath());
+        QCOMPARE(type, filter);
     }
 
     void fileDialogsShowTheSizeAndDateColumnsWhole_data()
