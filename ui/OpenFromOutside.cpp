@@ -12,6 +12,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -39,6 +43,16 @@ QByteArray forTerminal(const QString &text)
             shown += "\\x" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
     }
     return shown;
+}
+
+// A line on stderr, with a plain line feed on every system, as the help on
+// stdout and the tool's messages have.
+void printLine(const QByteArray &line)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    std::fprintf(stderr, "%s\n", line.constData());
 }
 
 // Why `path` cannot be opened at start, as the message to show, or an empty
@@ -105,7 +119,7 @@ void openAtStart(const std::function<void(const QString &path)> &open, const QSt
     QString problem;
     const std::optional<QString> path = namedFile(arguments, problem);
     if (!problem.isEmpty()) {
-        std::fprintf(stderr, "sampledex-manager: %s\n", forTerminal(problem).constData());
+        printLine("sampledex-manager: " + forTerminal(problem));
         reportError(problem.toLocal8Bit().toStdString());
     } else if (path) {
         open(*path);

@@ -399,8 +399,13 @@ TEST(CommandLineTest, APermissionDenialSaysSo)
 TEST(CommandLineTest, MessagesShowNamesEscaped)
 {
     const TempDir dir;
+#ifdef _WIN32 // a name there is UTF-16: no byte of it can be other than UTF-8
+    const std::string name = "\x1b]0;pwned\a\x1b[2Jbad.bin", shown = "\\x1b]0;pwned\\x07\\x1b[2Jbad.bin",
+                      unshown = "\x1b\a";
+#else
     const std::string name = "\x1b]0;pwned\a\x1b[2Jbad\xff.bin",
-                      shown = "\\x1b]0;pwned\\x07\\x1b[2Jbad\\xff.bin";
+                      shown = "\\x1b]0;pwned\\x07\\x1b[2Jbad\\xff.bin", unshown = "\x1b\a\xff";
+#endif
     std::vector<std::vector<std::string>> commands = {
         {"info", dir.file(name)}, {"default", dir.file(name + "/x.bin")}, {"convert", dir.file(name), "-"}};
 #ifndef _WIN32 // Windows refuses control characters in file names
@@ -413,8 +418,11 @@ TEST(CommandLineTest, MessagesShowNamesEscaped)
     for (const std::vector<std::string> &args : commands) {
         const ToolRun run = runTool(args);
         EXPECT_EQ(run.exitCode, 1) << args[0];
-        EXPECT_EQ(run.err.find_first_of("\x1b\a\xff"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find(dir.file(shown.substr(0, shown.size() - 4))), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find_first_of(unshown), std::string::npos) << run.err;
+        // The folder and its separator, then the name as shown (whose first
+        // backslash Windows would take for a root).
+        EXPECT_NE(run.err.find(dir.file("") + shown.substr(0, shown.size() - 4)), std::string::npos)
+            << run.err;
     }
 }
 

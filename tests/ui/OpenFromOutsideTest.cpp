@@ -250,7 +250,8 @@ private slots:
         const QByteArray line = program.readLine();
         program.kill(); // the message box waits for an answer
         program.waitForFinished(10000);
-        QCOMPARE(line, "sampledex-manager: Error loading file: " + dir.path().toLocal8Bit() + "/" +
+        QCOMPARE(line, "sampledex-manager: Error loading file: " +
+                           QDir::toNativeSeparators(dir.path() + "/").toLocal8Bit() +
                            "\\x1b]0;pwned\\x07\\x1b[2Jbad\\xc2\\x9b.bin does not exist\n");
     }
 
