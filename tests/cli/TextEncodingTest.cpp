@@ -137,7 +137,7 @@ const RefusedText refusedTexts[] = {
      "entries[0].fileName: code page 932 cannot hold \"\xc3\xa9\""},
     // 31 characters of two bytes each in the code page.
     {"LongerStoredThanFits", "932", quotedText(repeated("\xe6\x97\xa5", 31)),
-     "entries[0].fileName: longer than the 31 bytes that fit"},
+     "entries[0].fileName: holds 62 bytes, more than the 31 that fit"},
     {"OddHexDigits", "utf-8", R"({"bytes": "616"})",
      "entries[0].fileName.bytes: expected hexadecimal digits in pairs"},
     {"NotHexDigits", "utf-8", R"({"bytes": "6g"})",
