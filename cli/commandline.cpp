@@ -333,6 +333,14 @@ void printUsageError(const usage::Problem &problem)
     Progress::printLine("Try '" + problem.helpPath + " --help' for more information.");
 }
 
+// Where the manual is: the manual page, or on Windows the page beside the
+// program in its ZIP.
+#ifdef _WIN32
+constexpr const char *manual = "sampledex.html";
+#else
+constexpr const char *manual = "sampledex(1)";
+#endif
+
 } // namespace
 
 int runCommandLine(int argc, char **argv)
@@ -357,7 +365,7 @@ int runCommandLine(int argc, char **argv)
                "  sampledex info game/sound.prs\n"
                "  sampledex dump game/sound.prs > sound.json\n"
                "  sampledex build sound.json game/sound.prs\n\n" +
-               std::string(exitStatus) + "\nSee sampledex(1) for the whole manual.");
+               std::string(exitStatus) + "\nSee " + manual + " for the whole manual.");
     const std::vector<Subcommand> subcommands = addSubcommands(app);
     if (const std::optional<usage::Problem> problem = usage::wordProblem(app, argc, argv)) {
         printUsageError(*problem);

@@ -4,10 +4,8 @@
 # for byte with the packages of the first build.
 #
 # Takes SOURCE_DIR, GIT, REBUILD_DIR, GENERATOR, SETTINGS (the first build's
-# settings as -D options), PACKAGES (the first build's packages) and either
-# BUILD_TARGET (the build target that makes them) or CPACK (the cpack that packs a
-# built tree) and FIRST_BUILD (the tree it packs first, into the folder of
-# PACKAGES).
+# settings as -D options), PACKAGES (the first build's packages) and
+# BUILD_TARGET (the build target that makes them).
 function(run_with_group_umask)
   execute_process(COMMAND sh -c "umask 0002 && exec \"$@\"" sh ${ARGV} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
@@ -16,24 +14,13 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
 file(REMOVE_RECURSE ${REBUILD_DIR})
-if(DEFINED FIRST_BUILD)
-  list(GET PACKAGES 0 firstPackage)
-  get_filename_component(firstPackages ${firstPackage} DIRECTORY)
-  execute_process(COMMAND ${CPACK} --config ${FIRST_BUILD}/CPackConfig.cmake -B ${firstPackages} OUTPUT_QUIET
-                  COMMAND_ERROR_IS_FATAL ANY)
-endif()
 set(sources ${REBUILD_DIR}/source)
 set(build ${REBUILD_DIR}/build)
 file(COPY ${SOURCE_DIR}/ DESTINATION ${sources} PATTERN .git EXCLUDE PATTERN build EXCLUDE)
 execute_process(COMMAND find ${sources} -exec touch --date=2001-02-03T04:05:06Z {} + COMMAND_ERROR_IS_FATAL ANY)
 run_with_group_umask(${CMAKE_COMMAND} -S ${sources} -B ${build} -G ${GENERATOR} ${SETTINGS}
                      -DSAMPLEDEX_BUILD_TESTS=OFF -DSAMPLEDEX_BUILD_BENCH=OFF)
-if(DEFINED BUILD_TARGET)
-  run_with_group_umask(${CMAKE_COMMAND} --build ${build} --target ${BUILD_TARGET} --parallel 8)
-else()
-  run_with_group_umask(${CMAKE_COMMAND} --build ${build} --parallel 8)
-  run_with_group_umask(${CPACK} --config ${build}/CPackConfig.cmake -B ${build})
-endif()
+run_with_group_umask(${CMAKE_COMMAND} --build ${build} --target ${BUILD_TARGET} --parallel 8)
 
 set(different "")
 foreach(package IN LISTS PACKAGES)
