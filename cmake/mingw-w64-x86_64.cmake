@@ -18,10 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No link time in the programs' headers, and no symbols, stripped as they are
-# linked (a strip afterwards writes its own time into the header): a build of
-# one commit gives the same bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s -Wl,--no-insert-timestamp")
+# No link time in the programs' headers: a build of one commit gives the same
+# bytes (the programs shipped are stripped as they are linked, see
+# resources/windows/WindowsResources.cmake).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # GoogleTest is built from the sources Debian ships, and the header-only
 # libraries are taken from the host; cmake/windows holds their package files.

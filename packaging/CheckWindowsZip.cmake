@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The ZIP and the sources beside it as the README's commands make them, from
 # two clones of one commit in two folders: FIRST_BUILD is packed as the
 # windows package preset packs it; then a second clone of SOURCE_DIR, whose
@@ -25,7 +26,7 @@ run_in_clone(${CPACK} --preset windows)
 
 set(second ${clone}/build/windows)
 set(different "")
-file(GLOB_RECURSE packed RELATIVE ${first} ${first}/${PACKAGE}.zip ${first}/${PACKAGE}-source/*)
+file(GLOB packed RELATIVE ${first} ${first}/${PACKAGE}.zip ${first}/${PACKAGE}-source/*)
 foreach(name IN LISTS packed)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first}/${name} ${second}/${name}
                   RESULT_VARIABLE result)

@@ -116,7 +116,7 @@ set(CPACK_PACKAGE_NAME sampledex)
 set(CPACK_PACKAGE_VENDOR "${SAMPLEDEX_AUTHOR}")
 set(CPACK_PACKAGE_FILE_NAME sampledex-${PROJECT_VERSION}-windows-x86_64) # as the test above names it
 # The cross build strips the programs as it links them (CPack's strip would
-# write the time of packing into their headers).
+# write the time of packing into their headers): sampledex_windows_program.
 if(NOT CMAKE_CROSSCOMPILING)
   set(CPACK_STRIP_FILES ON)
 endif()

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Run by CPack once it has packed the ZIP: beside it, in the folder
 # CPACK_SAMPLEDEX_SOURCE_FOLDER, what the LGPL asks for with a Qt linked in
 # statically, so that anyone can change that Qt and link the editor again:

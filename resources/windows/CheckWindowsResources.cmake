@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # fails unless it carries what Explorer and Windows read from it: the icon
 # (every size with 32 bits a pixel, in ICON, the icon file), the version with
 # its names (DESCRIPTION among them), and the manifest, with the lowest
-# Windows it runs on in its header too.
+# Windows it runs on in its header too; and no path of the machine that
+# built it (BUILT_IN: the user's home, the sources, the build, Qt's prefix).
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 set(problems "")
 foreach(header "MajorSubsystemVersion\t10" "MinorSubsystemVersion\t0" "MajorOSystemVersion\t10")
@@ -48,6 +49,18 @@ foreach(i RANGE ${last})
     list(APPEND problems "icon image ${i} has not 32 bits a pixel (${bits})")
   endif()
 endforeach()
+
+file(STRINGS ${PROGRAM} texts)
+foreach(path IN LISTS BUILT_IN)
+  string(FIND "${texts}" "${path}" at)
+  if(NOT at EQUAL -1)
+    list(APPEND problems "holds the path ${path}")
+  endif()
+endforeach()
+string(REGEX MATCH "qt_prfxpath=[^;]+" prefix "${texts}")
+if(prefix)
+  list(APPEND problems "holds Qt's prefix: ${prefix}")
+endif()
 
 if(problems)
   list(JOIN problems "\n  " problems)

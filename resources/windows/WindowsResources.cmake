@@ -1,11 +1,14 @@
-# The Windows resources of a program: the editor's icon, its version and
-# names, and a manifest (Windows 10 and 11, long paths, the system's ANSI
-# code page, per-monitor DPI awareness, no elevation). A window program also
-# asks for the common controls of version 6, which give the system's own
-# dialogs their visual styles.
+# What a program for Windows carries: its resources (the editor's icon, its
+# version and names, and a manifest: Windows 10 and 11, long paths, the
+# system's ANSI code page, per-monitor DPI awareness, no elevation; a window
+# program also asks for the common controls of version 6, which give the
+# system's own dialogs their visual styles), the lowest Windows in its header,
+# and, linked by mingw-w64, no symbols: it is stripped as it is linked, since
+# a strip afterwards writes its own time into the header.
 set(resourceTemplates ${CMAKE_CURRENT_LIST_DIR})
-function(sampledex_add_windows_resources target description)
-  set(iconFile ${PROJECT_SOURCE_DIR}/resources/images/sampledex-manager.ico)
+set(SAMPLEDEX_WINDOWS_ICON ${PROJECT_SOURCE_DIR}/resources/images/sampledex-manager.ico)
+function(sampledex_windows_program target description)
+  set(iconFile ${SAMPLEDEX_WINDOWS_ICON})
   set(rcName ${target})
   set(rcDescription "${description}")
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE rcCopyright REGEX "^Copyright ")
@@ -30,17 +33,11 @@ function(sampledex_add_windows_resources target description)
   configure_file(${resourceTemplates}/program.rc.in ${rcFile} @ONLY)
   target_sources(${target} PRIVATE ${rcFile})
   set_property(SOURCE ${rcFile} APPEND PROPERTY OBJECT_DEPENDS ${iconFile} ${manifestFile})
-  if(SAMPLEDEX_BUILD_TESTS AND CMAKE_OBJDUMP)
-    add_test(NAME resources.windows_resources_of_${target}
-             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${target}>
-                     "-DDESCRIPTION=${description}" -DICON=${iconFile}
-                     -P ${resourceTemplates}/CheckWindowsResources.cmake)
-  endif()
+  set_target_properties(${target} PROPERTIES SAMPLEDEX_DESCRIPTION "${description}") # for the tests
   if(MSVC)
     target_link_options(${target} PRIVATE /MANIFEST:NO) # the manifest is the one above
   else()
-    # The lowest Windows the program runs on, in its header too.
-    target_link_options(${target} PRIVATE -Wl,--major-subsystem-version,10,--minor-subsystem-version,0
+    target_link_options(${target} PRIVATE -s -Wl,--major-subsystem-version,10,--minor-subsystem-version,0
                         -Wl,--major-os-version,10,--minor-os-version,0)
   endif()
 endfunction()
