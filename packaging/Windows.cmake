@@ -53,7 +53,6 @@ if(CMAKE_CROSSCOMPILING)
     execute_process(COMMAND dpkg-query -W -f=\${source:Version} qt6-base-dev OUTPUT_VARIABLE qtDebianVersion
                     COMMAND_ERROR_IS_FATAL ANY)
     set(qtVersion ${Qt6Core_VERSION})
-    string(REGEX REPLACE "-[^-]*$" "" qtUpstreamVersion "${qtDebianVersion}") # the folder dpkg-source makes
     sampledex_add_notice(Qt-copyright /usr/share/doc/qt6-base-dev/copyright)
     sampledex_add_notice(LGPL-3 /usr/share/common-licenses/LGPL-3)
     sampledex_add_notice(GPL-3 /usr/share/common-licenses/GPL-3)

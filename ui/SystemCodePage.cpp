@@ -37,8 +37,10 @@ QString charactersNotHeld(const QString &text)
     return notHeld;
 }
 
+// The characters come last, with nothing after them: a font that shows them
+// need not have the punctuation that would follow.
 QString notHeldMessage(const QString &what, const QString &characters)
 {
-    return QString("%1 cannot hold \"%2\": the system's %3 has no such characters.")
-        .arg(what, characters, codePageName());
+    return QString("%1 cannot be stored: the system's %2 has no form for %3")
+        .arg(what, codePageName(), characters);
 }

@@ -11,6 +11,6 @@
 // order they come; empty when it holds them all.
 QString charactersNotHeld(const QString &text);
 
-// The refusal of such a text: `what` ("The description") cannot hold the
-// characters, and why.
+// The refusal of such a text: `what` ("The description") cannot be stored,
+// and which characters the code page has no form for.
 QString notHeldMessage(const QString &what, const QString &characters);

@@ -46,8 +46,7 @@ void typeText(QWidget *widget, const QString &text)
 
 QString refusal(const QString &what, const BeyondTheCodePage &text)
 {
-    return what + " cannot hold \"" + text.notHeld + "\": the system's " + text.codePage +
-           " has no such characters.";
+    return what + " cannot be stored: the system's " + text.codePage + " has no form for " + text.notHeld;
 }
 
 } // namespace
