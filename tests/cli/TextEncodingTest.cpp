@@ -1,4 +1,5 @@
 #include "DescriptorFixtures.h"
+#include "NamedCases.h"
 #include "ToolRun.h"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+using testcases::PrintTo;
 
 std::string utf8Of(const std::filesystem::path &path)
 {
@@ -56,11 +58,6 @@ struct StoredText {
     Json shown;      // in JSON
     std::string csv; // the name's CSV field
 };
-
-void PrintTo(const StoredText &text, std::ostream *out)
-{
-    *out << text.name;
-}
 
 const Json notText = {{"bytes", "666f72ea74"}};
 const StoredText storedTexts[] = {
@@ -124,11 +121,6 @@ struct RefusedText {
     std::string fileName; // a JSON value
     std::string message;
 };
-
-void PrintTo(const RefusedText &text, std::ostream *out)
-{
-    *out << text.name;
-}
 
 const RefusedText refusedTexts[] = {
     {"BeyondCodePage1252", "1252", "\"Caf\xc3\xa9 Gr\xc3\xb6\xc3\x9f\x65 \xe6\x97\xa5\xe6\x9c\xac\"",
