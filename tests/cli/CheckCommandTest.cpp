@@ -61,7 +61,8 @@ TEST_F(CheckCommandTest, WritesOneJsonArrayForAllFiles)
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const Json findings = Json::parse(run.out);
     ASSERT_EQ(findings.size(), 5u);
-    EXPECT_EQ(findings[0], Json::parse(R"({"file": ")" + flawed + R"(", "entry": 0, "fileName": "river.pac",
+    EXPECT_EQ(findings[0],
+              Json::parse(R"({"file": )" + Json(flawed).dump() + R"(, "entry": 0, "fileName": "river.pac",
         "row": 0, "field": "sampleID", "severity": "error", "code": "duplicate-id",
         "message": "Sample ID 12 is also at row 1"})"));
     EXPECT_EQ(findings[4]["row"], nullptr);

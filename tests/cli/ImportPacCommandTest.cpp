@@ -68,10 +68,11 @@ protected:
 // Without --at, and with the largest position there is, past every entry.
 TEST_F(ImportPacCommandTest, AddsAnEntryAtTheEndAndSavesItsOffsets)
 {
-    const std::string before = dir.file("before.bin");
-    std::filesystem::copy_file(descriptor, before);
+    // Written back byte for byte: the C++ library of mingw-w64 refuses to
+    // copy a file over one that is there, whatever the options say.
+    const std::vector<uint8_t> before = readBytes(descriptor);
     for (const std::vector<std::string> &at : {std::vector<std::string>{}, {"--at", "4294967295"}}) {
-        std::filesystem::copy_file(before, descriptor, std::filesystem::copy_options::overwrite_existing);
+        writeBytes(descriptor, before);
         std::vector<std::string> args{"import-pac", descriptor, dir.file("new.pac")};
         args.insert(args.end(), at.begin(), at.end());
         const ToolRun run = runTool(args);
