@@ -68,9 +68,9 @@ private slots:
                                              "toolStripSeparator1",
                                              "exitToolStripMenuItem"}
                               << QStringList{"&New", "&Open", "&Save", "", "&Generate Default", "", "E&xit"}
-                              << QList<QKeySequence>{QKeySequence::New,  QKeySequence::Open,
-                                                     QKeySequence::Save, QKeySequence(),
-                                                     QKeySequence(),     QKeySequence(),
+                              << QList<QKeySequence>{QKeySequence::New,     QKeySequence::Open,
+                                                     QKeySequence::Save,    QKeySequence(),
+                                                     QKeySequence(),        QKeySequence(),
                                                      QKeySequence("Ctrl+Q")};
         QTest::newRow("Entry") << "entryToolStripMenuItem"
                                << "E&ntry"
