@@ -38,6 +38,7 @@ constexpr std::array<ColumnSetting, SampleGrid::ColumnCount> columns{{
     {"EndLoop", 0, 10, INT32_MAX},
 }};
 
+// A key that moves the current cell with Ctrl and without Shift, as Ctrl+End.
 bool movesWithCtrl(const QEvent &event)
 {
     if (event.type() != QEvent::KeyPress)
