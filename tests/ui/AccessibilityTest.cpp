@@ -254,9 +254,8 @@ private slots:
 
     void theVersionReadsWithoutItsLineBreak()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         QString name;
         ModalAnswer answer([&name](QWidget *modal) {
             auto *version = modal->findChild<QLabel *>("labelVersion");

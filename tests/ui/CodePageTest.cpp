@@ -104,9 +104,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(beyond.text + ".pac");
         writeFile(path, pacArchive({10}));
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         QString message;
         ModalAnswer choose(chooseFile(path));
         ModalAnswer refused(pressOk(&message));

@@ -61,9 +61,8 @@ private slots:
 
     void theDescriptionBoxShowsWhatIsStoredAndSaysSo()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         auto *box = child<QLineEdit>(&window, "toolStripTextBoxDescription");
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
@@ -83,9 +82,8 @@ private slots:
 
     void aPacNameIsListedAsItIsStored()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         action(&window, "toolStripButtonAdd")->trigger();
         auto *box = child<QLineEdit>(&window, "toolStripTextBoxAddFileName");
         typeCharacters(box, QString::fromUtf8("東京あいうえおかきくけこさしすせそ.pac"));

@@ -270,9 +270,8 @@ private slots:
 
     void saveIsEnabledOnlyWithEntries()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         QVERIFY(!saveEnabledAfterPressingFile(window));
         addPac(window, "cave.pac");
         QVERIFY(saveEnabledAfterPressingFile(window));
@@ -354,9 +353,8 @@ private slots:
 
     void exitClosesTheWindow()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         action(&window, "exitToolStripMenuItem")->trigger();
         QVERIFY(!window.isVisible());
     }

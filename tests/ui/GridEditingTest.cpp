@@ -343,9 +343,8 @@ private slots:
 
     void contextMenuFollowsTheListAndTheRows()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
         auto *menu = child<QMenu>(&window, "contextMenuStripDetails");
 
@@ -367,9 +366,8 @@ private slots:
 
     void escapeClosesTheMenuOfAnEmptyList()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         action(&window, "newToolStripMenuItem")->trigger();
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
         auto *menu = child<QMenu>(&window, "contextMenuStripDetails");

@@ -126,9 +126,8 @@ private slots:
 
     void clickingElsewhereKeepsTheTypedText()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         auto *popup = child<QMenu>(&window, "contextMenuStripAdd");
         auto *box = child<QLineEdit>(&window, "toolStripTextBoxAddFileName");
         action(&window, "toolStripButtonAdd")->trigger();
@@ -220,9 +219,8 @@ private slots:
 
     void clicksMoveTheSelectionButNeverClearIt()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         fillEntries(window, 3);
         auto *list = child<QListWidget>(&window, "listBoxFiles");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
@@ -255,9 +253,8 @@ private slots:
         QFETCH(int, selected);
         QFETCH(bool, up);
         QFETCH(bool, down);
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         fillEntries(window, count);
         select(window, selected);
 

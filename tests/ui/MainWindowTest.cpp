@@ -286,9 +286,8 @@ private slots:
 
     void cannotShrinkBelowTheMinimum()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         QCOMPARE(window.minimumSize(), QSize(600, 400));
         QCOMPARE(window.size(), QSize(600, 400));
         window.resize(300, 200);
@@ -297,9 +296,8 @@ private slots:
 
     void resizingWidensOnlyTheGrid()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         auto *list = child<QListWidget>(&window, "listBoxFiles");
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
         const QRect listBefore = list->geometry();
@@ -318,9 +316,8 @@ private slots:
 
     void areaBelowTheRowsShowsTheMenuBarColour()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         addPac(window, "cave.pac");
         action(&window, "toolStripMenuItemAdd")->trigger();
         auto *grid = child<QTableWidget>(&window, "dataGridViewDetails");
@@ -333,9 +330,8 @@ private slots:
 
     void rowNumbersCountFromZero()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         addPac(window, "cave.pac");
         for (int i = 0; i < 3; ++i)
             action(&window, "toolStripMenuItemAdd")->trigger();
@@ -402,9 +398,8 @@ private slots:
     // column is cut by the frozen one's right edge at any position.
     void noColumnIsCutByTheFrozenSampleId()
     {
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         for (const char *name : {"small.pac", "big.pac"})
             addPac(window, name);
         sampleDescription big;
@@ -488,9 +483,8 @@ private slots:
     void messageBoxesReadTheProgramsName()
     {
         nameApplication();
-        SampledexDialog window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        SampledexDialog &window = shown.window;
         QString boxTitle = "unset";
         ModalAnswer answer([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);

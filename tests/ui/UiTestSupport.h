@@ -158,18 +158,23 @@ inline void addPac(SampledexDialog &window, const QString &name)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-// The window shown as a user meets it, after Generate Default: 26 entries,
-// the first (80 samples) selected.
-class DefaultWindow {
+// The window shown as a user meets it.
+class ShownWindow {
 public:
-    DefaultWindow()
+    ShownWindow()
     {
         window.show();
         QVERIFY2(QTest::qWaitForWindowExposed(&window), "window shown");
-        action(&window, "generateDefaultToolStripMenuItem")->trigger();
     }
 
     SampledexDialog window;
+};
+
+// The same after Generate Default: 26 entries, the first (80 samples)
+// selected.
+class DefaultWindow : public ShownWindow {
+public:
+    DefaultWindow() { action(&window, "generateDefaultToolStripMenuItem")->trigger(); }
 };
 
 // The texts of the PAC list's lines, in order.
