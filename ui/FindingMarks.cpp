@@ -45,14 +45,20 @@ private:
 
 void paintFindingMark(QPainter &painter, const QStyleOptionViewItem &option, const FindingMark &mark)
 {
+    // On a selected item the mark stands on a rim of the view's base colour,
+    // so it keeps its hue rather than fading into the selection's.
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const QColor background = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
-    const QColor colour =
-        readableOn(mark.error ? QColor(0xD0, 0x20, 0x20) : QColor(0xC0, 0x80, 0x00), background);
+    const QColor base = option.palette.color(QPalette::Base);
+    const QColor colour = readableOn(mark.error ? QColor(0xD0, 0x20, 0x20) : QColor(0xC0, 0x80, 0x00), base);
+    const QRect frame = option.rect.adjusted(1, 1, -1, -1);
     painter.save();
-    painter.setPen(QPen(colour, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(option.rect.adjusted(1, 1, -1, -1));
+    if (selected) {
+        painter.setPen(QPen(base, 4));
+        painter.drawRect(frame);
+    }
+    painter.setPen(QPen(colour, 2));
+    painter.drawRect(frame);
     // A corner filled as well, so the mark does not hang on colour alone
     // beside the keyboard's frame of the current cell.
     const QPoint corner = option.rect.topRight();
