@@ -46,12 +46,21 @@ OpenedFile::OpenedFile()
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
 }
 
+// What was just read or written is what the file holds: one read for its
+// hash, and no second one to compare it with.
 void OpenedFile::remember(const QString &path, bool compressed)
 {
-    show({QFileInfo(path).absoluteFilePath(), compressed, contentOf(path)});
+    follow({QFileInfo(path).absoluteFilePath(), compressed, contentOf(path)});
+    emit changedOutside(false);
 }
 
 void OpenedFile::show(const ShownFile &file)
+{
+    follow(file);
+    emit changedOutside(!file.path.isEmpty() && changedOnDisk());
+}
+
+void OpenedFile::follow(const ShownFile &file)
 {
     shown_ = file;
     const Stamp stamp = stampOf(file.path);
@@ -59,7 +68,6 @@ void OpenedFile::show(const ShownFile &file)
     lastModified_ = stamp.modified;
     written_ = false;
     watch();
-    emit changedOutside(!file.path.isEmpty() && changedOnDisk());
 }
 
 bool OpenedFile::isShownFile(const QString &path) const

@@ -52,6 +52,7 @@ signals:
     void changedOutside(bool changed);
 
 private:
+    void follow(const ShownFile &file);
     void watch();
     void recheck();
 
