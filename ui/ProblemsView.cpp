@@ -64,29 +64,32 @@ QString textOf(const Finding &finding)
 // "river.pac (0), row 3: message [code]", as the panel lists it.
 QString placedText(const sampledex &model, const Finding &finding)
 {
-    const QString name = nameOf(model.entries()[finding.entry]);
+    // Findings are of the descriptor as last checked, which a view may outlive.
+    const QString name =
+        finding.entry < model.entries().size() ? nameOf(model.entries()[finding.entry]) : QString();
     QString place = (name.isEmpty() ? "" : name + " ") + "(" + QString::number(finding.entry) + ")";
     if (finding.row)
         place += ", row " + QString::number(*finding.row);
     return place + ": " + textOf(finding);
 }
 
-// The mark of `findings`, or none when `mark` says none of them makes one:
-// an error among them makes it an error, and each is a line of its tool tip,
-// a few of them when there are many.
-std::optional<FindingMark> markOf(std::span<const Finding> findings,
+// The mark of the findings of `parts` that `marks` picks, or none when it
+// picks none: an error among them makes it an error, and each is a line of
+// its tool tip, a few of them when there are many.
+std::optional<FindingMark> markOf(std::initializer_list<std::span<const Finding>> parts,
                                   const std::function<bool(const Finding &)> &marks)
 {
     constexpr int shownAtMost = 10;
     FindingMark mark;
     int count = 0;
-    for (const Finding &finding : findings) {
-        if (!marks(finding))
-            continue;
-        if (++count <= shownAtMost)
-            mark.text += (mark.text.isEmpty() ? "" : "\n") + textOf(finding);
-        mark.error = mark.error || finding.severity() == descriptorcheck::Severity::error;
-    }
+    for (std::span<const Finding> part : parts)
+        for (const Finding &finding : part) {
+            if (!marks(finding))
+                continue;
+            if (++count <= shownAtMost)
+                mark.text += (mark.text.isEmpty() ? "" : "\n") + textOf(finding);
+            mark.error = mark.error || finding.severity() == descriptorcheck::Severity::error;
+        }
     if (count > shownAtMost)
         mark.text += "\nand " + QString::number(count - shownAtMost) + " more";
     return count > 0 ? std::optional(mark) : std::nullopt;
@@ -226,9 +229,7 @@ const FindingMark *ProblemsView::entryMark(int entry) const
     auto known = entryMarks_.find(entry);
     if (known == entryMarks_.end()) {
         const DescriptorChecker::EntryFindings findings = checker_.ofEntry(uint32_t(entry));
-        std::vector<Finding> all(findings.names.begin(), findings.names.end());
-        all.insert(all.end(), findings.samples.begin(), findings.samples.end());
-        const std::optional<FindingMark> mark = markOf(all, isError);
+        const std::optional<FindingMark> mark = markOf({findings.names, findings.samples}, isError);
         if (!mark)
             return nullptr;
         known = entryMarks_.emplace(entry, *mark).first;
@@ -253,8 +254,9 @@ const FindingMark *ProblemsView::cellMark(int row, int column) const
         auto last = first;
         while (last != samples.end() && last->row == uint32_t(row))
             ++last;
-        const std::optional<FindingMark> mark = markOf(
-            {first, last}, [column](const Finding &finding) { return gridColumn(finding.field) == column; });
+        const std::optional<FindingMark> mark =
+            markOf({std::span<const Finding>(first, last)},
+                   [column](const Finding &finding) { return gridColumn(finding.field) == column; });
         known = cellMarks_.emplace(std::tuple(entry, row, column), mark.value_or(FindingMark{})).first;
     }
     return known->second.text.isEmpty() ? nullptr : &known->second;
