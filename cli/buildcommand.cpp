@@ -2,6 +2,7 @@
 
 #include "descriptorfiles.h"
 #include "descriptorjson.h"
+#include "fileio.h"
 #include "progress.h"
 
 #include <new>
@@ -16,7 +17,8 @@ ExitCode runBuild(const BuildOptions &options)
         const InputFile file = openInput(options.json);
         if (!file)
             return exitFailure;
-        const Progress progress("reading " + inputName(options.json), !readsTerminal(options.json));
+        const Progress progress("reading " + inputName(options.json), !readsTerminal(options.json),
+                                Progress::CountedRead{fileio::plainBytesLeft(file.get())});
         try {
             descriptorjson::read(file.get(), model, options.encoding);
         } catch (const descriptorjson::Error &error) {

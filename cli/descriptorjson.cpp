@@ -2,6 +2,7 @@
 
 #include "descriptorimage.h"
 #include "descriptortext.h"
+#include "fileio.h"
 #include "textencoding.h"
 
 #include <nlohmann/json.hpp>
@@ -686,7 +687,9 @@ private:
         at_ = 0;
         // A large read goes to the system even after the end was seen, and a
         // terminal would wait for a second Ctrl+D.
-        end_ = std::feof(file_) ? 0 : std::fread(block_.data(), 1, block_.size(), file_);
+        end_ = std::feof(file_)
+                   ? 0
+                   : fileio::countedRead(reinterpret_cast<uint8_t *>(block_.data()), block_.size(), file_);
         if (end_ == 0 && std::ferror(file_))
             throw Error(std::string("cannot read: ") + std::strerror(errno));
         if (const void *nul = std::memchr(block_.data(), 0, end_))

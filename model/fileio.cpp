@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::atomic<uint64_t> bytesRead{0};
+
 // How many symbolic links a path may pass through before it counts as a
 // loop, as the system counts them: a path through this many still names
 // its file, one through more does not.
@@ -97,25 +99,6 @@ void removeStaleTemporaries(const fs::path &folder)
     }
 }
 
-std::atomic<uint64_t> bytesRead{0};
-
-// fread, counting what it gives; a plain file's bytes are read a few MiB at
-// a time, so that the count moves while a large file is read.
-size_t countedRead(uint8_t *into, size_t count, FILE *file)
-{
-    constexpr size_t step = size_t(4) << 20;
-    size_t read = 0;
-    while (read < count) {
-        const size_t asked = std::min(step, count - read);
-        const size_t got = std::fread(into + read, 1, asked, file);
-        bytesRead += got;
-        read += got;
-        if (got < asked) // the end or an error: asking again would wait at a terminal
-            break;
-    }
-    return read;
-}
-
 // Appends what is left of the stream: all of a pipe, or what a plain file
 // gained while it was read (as a rule nothing, which one small read finds).
 // The end once seen is the end: a large read goes to the system whatever the
@@ -151,6 +134,23 @@ FileResult allocate(std::vector<uint8_t> &bytes, size_t size)
 }
 
 } // namespace
+
+// fread, counting what it gives; a plain file's bytes are read a few MiB at
+// a time, so that the count moves while a large file is read.
+size_t countedRead(uint8_t *into, size_t count, FILE *file)
+{
+    constexpr size_t step = size_t(4) << 20;
+    size_t read = 0;
+    while (read < count) {
+        const size_t asked = std::min(step, count - read);
+        const size_t got = std::fread(into + read, 1, asked, file);
+        bytesRead += got;
+        read += got;
+        if (got < asked) // the end or an error: asking again would wait at a terminal
+            break;
+    }
+    return read;
+}
 
 FileResult systemFailure(FileFailure failure, int error)
 {

@@ -59,9 +59,13 @@ FileResult readStream(FILE *file, std::vector<uint8_t> &bytes, size_t headLength
 // nothing for a stream whose end only reading finds (a pipe, a device).
 std::optional<uint64_t> plainBytesLeft(FILE *file);
 
-// Bytes readStream has taken in so far in this process, counted as they
-// come, so that another thread can show how a long read goes.
+// Bytes readStream and countedRead have taken in so far in this process,
+// counted as they come, so that another thread can show how a long read goes.
 uint64_t bytesReadSoFar();
+
+// fread of up to `count` bytes, counted in bytesReadSoFar; stops at the
+// first short read (the end, or an error ferror tells).
+size_t countedRead(uint8_t *into, size_t count, FILE *file);
 
 // The whole file at `path`, read as readStream reads; fails also with what
 // openForReading gives.

@@ -63,7 +63,7 @@ _sampledex()
         build) options="--prs --plain --to --encoding" ;;
         default) options="--prs --plain --to" ;;
         convert) options="--from --to --prs --plain" ;;
-        check) options="--pac-dir --format" ;;
+        check) options="--prs --plain --from --pac-dir --format" ;;
         import-pac) options="--prs --plain --from --to --at --encoding" ;;
         diff) options="--format --prs --plain --from" ;;
         merge) options="--report --name --prs --plain --from" ;;

@@ -24,14 +24,14 @@ complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert ch
 complete -c sampledex -n "__fish_seen_subcommand_from prs; and not __fish_seen_subcommand_from compress decompress" -a 'compress decompress'
 complete -c sampledex -n "__fish_seen_subcommand_from compress decompress" -F
 
-complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert default import-pac diff merge" -l prs -d 'The descriptor is PRS-compressed'
-complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert default import-pac diff merge" -l plain -d 'The descriptor is plain'
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert check default import-pac diff merge" -l prs -d 'The descriptor is PRS-compressed'
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert check default import-pac diff merge" -l plain -d 'The descriptor is plain'
 complete -c sampledex -n "__fish_seen_subcommand_from dump" -l format -x -a 'json csv text' -d 'Output form'
 complete -c sampledex -n "__fish_seen_subcommand_from info dump build import-pac" -l encoding -x -a 'utf-8 1252 932' -d 'Encoding of the names and the description'
 complete -c sampledex -n "__fish_seen_subcommand_from diff" -l format -x -a 'text json' -d 'Output form'
 complete -c sampledex -n "__fish_seen_subcommand_from merge" -l report -r -F -d 'Write the conflicts as JSON'
 complete -c sampledex -n "__fish_seen_subcommand_from merge" -l name -x -d 'What OURS is called in messages'
-complete -c sampledex -n "__fish_seen_subcommand_from info dump diff merge convert import-pac" -l from -x -a 'bin prs' -d 'Form read'
+complete -c sampledex -n "__fish_seen_subcommand_from info dump diff merge convert check import-pac" -l from -x -a 'bin prs' -d 'Form read'
 complete -c sampledex -n "__fish_seen_subcommand_from build convert default import-pac" -l to -x -a 'bin prs' -d 'Form written'
 complete -c sampledex -n "__fish_seen_subcommand_from import-pac" -l at -x -d 'Position of the first new entry'
 complete -c sampledex -n "__fish_seen_subcommand_from check" -l pac-dir -x -a '(__fish_complete_directories)' -d 'Folder of the PAC archives'

@@ -103,6 +103,38 @@ TEST_F(CheckCommandTest, ReadsStandardInputAndKeepsQuiet)
     EXPECT_EQ(run.err, "");
 }
 
+// A form named reads every file in it, and a file not in that form is one
+// that cannot be read.
+TEST_F(CheckCommandTest, ReadsTheFilesInTheFormNamed)
+{
+    sampledex model;
+    fillFlawedDescriptor(model);
+    const std::string compressed = dir.file("flawed.prs");
+    writeDescriptor(compressed, model, true);
+    const std::string findings = runTool({"check", flawed}).out;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out; // with the compressed file's name in place of the plain one's
+    };
+    const std::vector<Case> cases{
+        {{"check", "--from", "prs", compressed}, 1, findings},
+        {{"check", "--prs", compressed}, 1, findings},
+        {{"check", "--plain", flawed}, 1, findings},
+        {{"check", "--from", "bin", compressed}, 2, ""},
+        {{"check", "--from", "prs", flawed}, 2, ""},
+        {{"check", "--prs", "--from", "bin", compressed}, 2, ""},
+    };
+    for (const Case &c : cases) {
+        const ToolRun run = runTool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << " " << c.args.back() << ": " << run.err;
+        std::string out = run.out;
+        for (size_t at = out.find(compressed); at != std::string::npos; at = out.find(compressed, at))
+            out.replace(at, compressed.size(), flawed);
+        EXPECT_EQ(out, c.out) << c.args[1] << " " << c.args.back();
+    }
+}
+
 TEST_F(CheckCommandTest, LooksUpArchivesInTheFolderGiven)
 {
     std::filesystem::create_directory(dir.path() / "pacs");

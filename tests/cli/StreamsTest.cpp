@@ -514,10 +514,8 @@ TEST_F(StreamsTest, LongWorkShowsProgressOnATerminalOnly)
         }
         EXPECT_GE(drawn, 1u) << shown;
         EXPECT_EQ(shown.rfind("\rsampledex: reading /", 0), 0u) << shown;
-        // A descriptor's read counts its bytes; the JSON reader's does not.
-        EXPECT_NE(shown.find(run.args[0] == "info" ? "columns.json... 0 B, 1 s" : "columns.json... 1 s"),
-                  std::string::npos)
-            << shown;
+        // A read counts its bytes, a descriptor's and a JSON document's.
+        EXPECT_NE(shown.find("columns.json... 0 B, 1 s"), std::string::npos) << shown;
     }
 #endif
 }
