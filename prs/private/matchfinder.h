@@ -325,23 +325,23 @@ private:
     }
 
     // The match with the position exactly 8192 back, passed over from 10
-    // bytes on.
-    // Where 16 bytes are left, two words decide it without a loop over bytes:
-    // data repeated from that far back meets it at every position.
-    Match agreementAtWindow(uint32_t x) const
+    // bytes on. Data repeated from that far back meets it at every position:
+    // an agreement of 10 or more is measured to its end once and kept, as
+    // every long agreement is, so the positions after it within it are passed
+    // over without comparing.
+    Match agreementAtWindow(uint32_t x)
     {
-        uint32_t n;
-        if (length_ - x >= 16) {
-            const uint8_t *const older = src_ + x - window;
-            const uint64_t first = load64(src_ + x) ^ load64(older);
-            const uint64_t second = load64(src_ + x + 8) ^ load64(older + 8);
-            n = first != 0 ? static_cast<uint32_t>(std::countr_zero(first)) / 8
-                           : 8 + static_cast<uint32_t>(std::countr_zero(second | uint64_t{1} << 63)) / 8;
-        } else {
-            n = compare(x, window, 0, std::min(passedOverAtWindow, length_ - x));
-        }
-        return n >= 3 && n < passedOverAtWindow ? Match{n, window} : Match{};
+        const uint32_t end = t_.agreementEnd[window % window];
+        if (x < end && end - x >= passedOverAtWindow)
+            return {};
+        const uint32_t n = compare(x, window, 0, std::min(passedOverAtWindow, length_ - x));
+        if (n < passedOverAtWindow)
+            return n >= 3 ? Match{n, window} : Match{};
+        measureAtWindow(x);
+        return {};
     }
+
+    [[gnu::noinline]] void measureAtWindow(uint32_t x) { exactAgreement(x, window, passedOverAtWindow); }
 
     static uint16_t emptyLink(uint32_t x) { return static_cast<uint16_t>(x - (window + 1)); }
 
