@@ -302,7 +302,7 @@ std::vector<Subcommand> addSubcommands(CLI::App &app)
     std::vector<Subcommand> subcommands{
         addSubcommand(app, "info", "Show what descriptors hold", "sampledex info game/sound.prs", runInfo,
                       addInfoOptions),
-        addSubcommand(app, "dump", "Write a descriptor as JSON or CSV",
+        addSubcommand(app, "dump", "Write a descriptor as JSON, CSV or text",
                       "sampledex dump sound.bin | jq '.entries[].fileName'", runDump, addDumpOptions),
         addSubcommand(
             app, "build", "Write a descriptor from a JSON document",
