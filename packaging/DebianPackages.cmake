@@ -38,6 +38,8 @@ foreach(package IN LISTS packages)
   install(FILES ${debianDir}/${package}/copyright ${debianDir}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
   file(READ ${package}.description description)
+  # Read here, not configured: a change to the text must configure again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${package}.description)
   string(STRIP "${description}" description)
   configure_file(control.in ${debianDir}/${package}.control @ONLY)
 endforeach()
