@@ -21,7 +21,8 @@ bool checkFile(const CheckOptions &options, const std::string &file, PacFolder *
     for (const descriptorcheck::Finding &finding : descriptorcheck::check(model, folder)) {
         tally.count(finding);
         if (json)
-            out.write((first ? "\n  " : ",\n  ") + checkreport::jsonObject(file, model, finding));
+            out.write((first ? "\n  " : ",\n  ") +
+                      checkreport::jsonObject(file, model, finding, options.encoding));
         else
             out.write(checkreport::textLine(inputName(file), model, finding));
         first = false;

@@ -1,5 +1,7 @@
 #include "checkreport.h"
 
+#include "jsontext.h"
+
 #include "descriptortext.h"
 
 #include <nlohmann/json.hpp>
@@ -61,10 +63,11 @@ std::string textLine(const std::string &file, const sampledex &model, const Find
            std::string(descriptorcheck::codeName(finding.code)) + "]\n";
 }
 
-std::string jsonObject(const std::string &file, const sampledex &model, const Finding &finding)
+std::string jsonObject(const std::string &file, const sampledex &model, const Finding &finding,
+                       const TextEncoding &encoding)
 {
     nlohmann::ordered_json object{
-        {"file", file}, {"entry", finding.entry}, {"fileName", nameOf(model, finding)}};
+        {"file", file}, {"entry", finding.entry}, {"fileName", jsonText(nameOf(model, finding), encoding)}};
     object["row"] = finding.row ? nlohmann::ordered_json(*finding.row) : nlohmann::ordered_json();
     const char *field = fieldKey(finding.field);
     object["field"] = field ? nlohmann::ordered_json(field) : nlohmann::ordered_json();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "descriptorcheck.h"
+#include "textencoding.h"
 
 #include <string>
 
@@ -17,9 +18,9 @@ std::string textLine(const std::string &file, const sampledex &model,
 
 // {"file": ..., "entry": I, "fileName": ..., "row": R or null, "field":
 // "endLoop" or null, "severity": ..., "code": ..., "message": ...} on one
-// line; bytes of a name that are not UTF-8 become U+FFFD.
+// line; the name is the text it is in the encoding, or {"bytes": "<hex>"}.
 std::string jsonObject(const std::string &file, const sampledex &model,
-                       const descriptorcheck::Finding &finding);
+                       const descriptorcheck::Finding &finding, const TextEncoding &encoding);
 
 struct Tally {
     std::size_t files = 0;

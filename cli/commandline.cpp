@@ -196,6 +196,7 @@ void addDiffOptions(CLI::App &command, DiffOptions &options)
     addForm(
         command, [&options](Form named) { options.before.form = options.after.form = named; }, "--from",
         "Read A and B", "Form of A and B (default: by each one's content)");
+    addEncodingOption(command, options.encoding);
 }
 
 void addMergeOptions(CLI::App &command, MergeOptions &options)
@@ -257,6 +258,7 @@ void addCheckOptions(CLI::App &command, CheckOptions &options)
         "DIR");
     valueOption(command.add_option("--format", options.format, "text (the default) or json"), "text|json")
         ->check(oneOf({"text", "json"}));
+    addEncodingOption(command, options.encoding);
 }
 
 void addDefaultOptions(CLI::App &command, DefaultOptions &options)

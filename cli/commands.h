@@ -70,6 +70,7 @@ struct CheckOptions {
     std::optional<Form> form;
     std::optional<std::string> pacDir;
     std::string format = "text";
+    TextEncoding encoding;
 };
 
 struct PrsOptions {

@@ -23,12 +23,7 @@ ExitCode runDiff(const DiffOptions &options)
             out.write("Descriptors " + descriptortext::printablePath(inputName(options.before.file)) +
                       " and " + descriptortext::printablePath(inputName(options.after.file)) + " differ\n");
     } else if (options.format == "json") {
-        try {
-            diffreport::writeJson(before, after, diff, out);
-        } catch (const diffreport::Error &error) {
-            printError(error.what());
-            return diffTrouble;
-        }
+        diffreport::writeJson(before, after, diff, out, options.encoding);
     } else {
         diffreport::writeText(before, after, diff, out);
     }

@@ -3,6 +3,7 @@
 #include "descriptorlines.h"
 #include "descriptortext.h"
 #include "entrykeys.h"
+#include "jsontext.h"
 
 namespace diffreport {
 namespace {
@@ -79,7 +80,8 @@ Json rowJson(const RowChange &row)
     return {{"change", "changed"}, {"old", row.before}, {"new", row.after}, {"fields", fields}};
 }
 
-Json entryJson(const sampledex &before, const sampledex &after, const EntryChange &change)
+Json entryJson(const sampledex &before, const sampledex &after, const EntryChange &change,
+               const TextEncoding &encoding)
 {
     const bool removed = change.kind == EntryChange::Kind::Removed;
     const sampleDescription &entry =
@@ -87,7 +89,7 @@ Json entryJson(const sampledex &before, const sampledex &after, const EntryChang
     Json json = {{"change", removed                                   ? "removed"
                             : change.kind == EntryChange::Kind::Added ? "added"
                                                                       : "changed"},
-                 {"fileName", std::string(entrykeys::nameOf(entry))}};
+                 {"fileName", jsonText(entrykeys::nameOf(entry), encoding)}};
     if (change.kind != EntryChange::Kind::Added)
         json["old"] = change.before;
     if (!removed)
@@ -126,21 +128,18 @@ void writeText(const sampledex &before, const sampledex &after, const Descriptor
         out.write(entryLines(before, after, change));
 }
 
-void writeJson(const sampledex &before, const sampledex &after, const DescriptorDiff &diff, TextOutput &out)
+void writeJson(const sampledex &before, const sampledex &after, const DescriptorDiff &diff, TextOutput &out,
+               const TextEncoding &encoding)
 {
     Json json = {{"same", diff.same()}};
     if (diff.descriptionChanged)
-        json["description"] = {{"old", before.descriptionText()}, {"new", after.descriptionText()}};
+        json["description"] = {{"old", jsonText(before.descriptionText(), encoding)},
+                               {"new", jsonText(after.descriptionText(), encoding)}};
     Json entries = Json::array();
     for (const EntryChange &change : diff.entries)
-        entries.push_back(entryJson(before, after, change));
+        entries.push_back(entryJson(before, after, change, encoding));
     json["entries"] = std::move(entries);
-    try {
-        out.write(json.dump(2) + "\n");
-    } catch (const Json::type_error &) {
-        throw Error("cannot write JSON: a name or the description is not UTF-8 text, which JSON cannot hold "
-                    "(the text form shows it)");
-    }
+    out.write(json.dump(2) + "\n");
 }
 
 } // namespace diffreport

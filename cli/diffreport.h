@@ -2,10 +2,9 @@
 
 #include "descriptordiff.h"
 #include "descriptorfiles.h"
+#include "textencoding.h"
 
 #include <nlohmann/json.hpp>
-
-#include <stdexcept>
 
 // The differences between two descriptors, told to people or to scripts.
 namespace diffreport {
@@ -26,12 +25,6 @@ void writeText(const sampledex &before, const sampledex &after, const descriptor
 // A sample as the JSON form writes it, without its offset.
 nlohmann::ordered_json sampleJson(const sampleDetails &sample);
 
-// A text JSON cannot hold (not UTF-8), named by its place.
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The same as one JSON document:
 //   { "same": false, "description": { "old": ..., "new": ... },
 //     "entries": [ { "change": "added" | "removed" | "changed", "fileName": ...,
@@ -41,8 +34,9 @@ public:
 //                      { "change": "added", "new": 4, "sample": {...} },
 //                      { "change": "removed", "old": 7, "sample": {...} } ] } ] }
 // "description" is there only when it changed; positions only on the side
-// that has the entry or row.
+// that has the entry or row. Names and the description are the text they are
+// in the encoding, or {"bytes": "<hex>"}.
 void writeJson(const sampledex &before, const sampledex &after, const descriptordiff::DescriptorDiff &diff,
-               TextOutput &out);
+               TextOutput &out, const TextEncoding &encoding);
 
 } // namespace diffreport

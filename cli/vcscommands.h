@@ -16,6 +16,7 @@ struct DiffOptions {
     DescriptorInput before;
     DescriptorInput after;
     std::string format = "text";
+    TextEncoding encoding; // of the texts in the JSON form
 };
 
 // git's merge driver: the result replaces `ours`, in the form it was read in.

@@ -63,9 +63,9 @@ _sampledex()
         build) options="--prs --plain --to --encoding" ;;
         default) options="--prs --plain --to" ;;
         convert) options="--from --to --prs --plain" ;;
-        check) options="--prs --plain --from --pac-dir --format" ;;
+        check) options="--prs --plain --from --pac-dir --format --encoding" ;;
         import-pac) options="--prs --plain --from --to --at --encoding" ;;
-        diff) options="--format --prs --plain --from" ;;
+        diff) options="--format --prs --plain --from --encoding" ;;
         merge) options="--report --name --prs --plain --from" ;;
         prs)
             if [[ -z $operation ]]; then

@@ -189,6 +189,19 @@ TEST_F(TextEncodingTest, TheDefaultIsTheSystems)
     EXPECT_EQ(runTool({"info", file}).out, runTool({"info", "--encoding", system, file}).out);
 }
 
+// check's JSON names the entry as dump does.
+TEST_F(TextEncodingTest, CheckNamesTheEntryInTheEncoding)
+{
+    writeStored("Caf\xe9");
+    for (const auto &[encoding, name] :
+         {std::pair<std::string, Json>{"1252", "Caf\xc3\xa9"}, {"utf-8", {{"bytes", "436166e9"}}}}) {
+        const ToolRun run = runTool({"check", "--format", "json", "--encoding", encoding, file});
+        const Json findings = Json::parse(run.out);
+        ASSERT_FALSE(findings.empty()) << run.err;
+        EXPECT_EQ(findings[0]["fileName"], name) << encoding;
+    }
+}
+
 TEST_F(TextEncodingTest, InfoShowsTheTextAndTheBytesOfWhatIsNone)
 {
     writeStored("Caf\xe9");

@@ -97,17 +97,19 @@ TEST_F(VersionControlCommandsTest, DiffExitsAsDiffDoes)
     }
 }
 
-// JSON holds UTF-8 only: a Latin-1 name is trouble there, not in the text.
+// JSON holds a name as the text it is in the encoding, or as its bytes
+// where it is none; the text form escapes the bytes.
 TEST_F(VersionControlCommandsTest, DiffOfTextThatIsNotUtf8)
 {
     const std::string before = write("a.bin", sketched("a.pac=1"));
     const std::string after = write("b.bin", sketched("caf\xe9.pac=1"));
-    const ToolRun json = runTool({"diff", "--format", "json", before, after});
-    EXPECT_EQ(json.exitCode, 2);
-    EXPECT_EQ(json.out, "");
-    EXPECT_EQ(json.err,
-              "sampledex: cannot write JSON: a name or the description is not UTF-8 text, which JSON "
-              "cannot hold (the text form shows it)\n");
+    for (const auto &[encoding, name] :
+         {std::pair<std::string, Json>{"utf-8", {{"bytes", "636166e92e706163"}}},
+          {"1252", "caf\xc3\xa9.pac"}}) {
+        const ToolRun json = runTool({"diff", "--format", "json", "--encoding", encoding, before, after});
+        EXPECT_EQ(json.exitCode, 1) << json.err;
+        EXPECT_EQ(Json::parse(json.out)["entries"][1]["fileName"], name) << encoding;
+    }
     const ToolRun text = runTool({"diff", before, after});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_EQ(text.out, "entry 0 \"a.pac\": removed, 1 sample\nentry 0 \"caf\\xe9.pac\": added, 1 sample\n");
