@@ -8,19 +8,55 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#else
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
+#endif
 
 namespace {
 
+#ifdef Q_OS_LINUX
+// The inodes this process's inotify instances watch: how the toolkit's file
+// lists follow their folders on Linux.
+std::set<ino_t> watchedInodes()
+{
+    std::set<ino_t> inodes;
+    std::error_code error;
+    for (const auto &descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(descriptor.path(), linkError) != "anon_inode:inotify")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + descriptor.path().filename().string());
+        for (std::string line; std::getline(info, line);)
+            if (const std::size_t at = line.find(" ino:");
+                line.starts_with("inotify ") && at != std::string::npos)
+                inodes.insert(ino_t(std::stoull(line.substr(at + 5), nullptr, 16)));
+    }
+    return inodes;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+#else
 std::chrono::nanoseconds processorTime(clockid_t clock)
 {
     timespec now{};
     clock_gettime(clock, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
+#endif
 
 } // namespace
 
@@ -192,6 +228,8 @@ private slots:
 
     // A dialog that has closed watches no folder: while a folder typed into
     // it changes all the time, the idle editor uses next to no processor time.
+    // On Linux the process's watches are read, which no load on the machine
+    // changes; elsewhere the processor time is measured.
     void anIdleEditorUsesNoProcessorAfterADialog()
     {
         QTemporaryDir dir;
@@ -199,6 +237,7 @@ private slots:
         for (int i = 0; i < 500; ++i)
             writeFile(dir.filePath(QString("busy/sound%1.bin").arg(i)), "x");
         SampledexDialog window;
+        bool watchedWhileOpen = false;
         ModalAnswer answer([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (!dialog)
@@ -206,11 +245,20 @@ private slots:
             dialog->setDirectory(dir.path()); // not the last one visited, which may be a large one
             QTest::keyClicks(dialog->findChild<QLineEdit *>("fileNameEdit"), dir.filePath("busy/sound1"));
             QTest::qWait(300); // the folder is listed
+#ifdef Q_OS_LINUX
+            watchedWhileOpen =
+                QTest::qWaitFor([&] { return watchedInodes().contains(inodeOf(dir.filePath("busy"))); });
+#endif
             dialog->reject();
             return true;
         });
         action(&window, "openToolStripMenuItem")->trigger();
         QVERIFY(answer.answered());
+#ifdef Q_OS_LINUX
+        QVERIFY(watchedWhileOpen);
+        for (const QString &folder : {dir.path(), dir.filePath("busy")})
+            QTRY_VERIFY2(!watchedInodes().contains(inodeOf(folder)), qPrintable(folder));
+#else
         // What the dialog began to list (its last folder too) has been listed.
         QVERIFY(QTest::qWaitFor(
             [] {
@@ -238,6 +286,7 @@ private slots:
         const auto idle = processorTime(CLOCK_PROCESS_CPUTIME_ID) - before - changing;
         QVERIFY2(idle < std::chrono::milliseconds(250),
                  qPrintable(QString("%1 ms of processor time").arg(idle.count() / 1000000)));
+#endif
     }
 
     // Opened again, a dialog shows its folder as it is now, and follows it
