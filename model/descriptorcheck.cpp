@@ -20,27 +20,25 @@ std::string plural(std::size_t count, const char *one, const char *many)
     return to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// "3", "3 and 7", "3, 7 and 9", "3, 7, 9 and 12 others": the places a message
-// names, a few of them when there are many.
-std::string listed(const std::vector<uint32_t> &places)
+// "3", "3 and 7", "3, 7 and 9", "3, 7, 9 and 12 others": the places of
+// `group` other than `self` (one of them) that a message names, a few of
+// them when there are many. Only those named are looked at, as every row of
+// a large entry may share one identifier.
+std::string others(const std::vector<uint32_t> &group, uint32_t self)
 {
     constexpr std::size_t shown = 3;
+    const std::size_t count = group.size() - 1;
     std::string text;
-    for (std::size_t i = 0; i < places.size() && i < shown; ++i) {
-        const bool last = i + 1 == places.size();
-        text += (i == 0 ? "" : last ? " and " : ", ") + to_string(places[i]);
+    std::size_t named = 0;
+    for (auto place = group.begin(); place != group.end() && named < shown; ++place) {
+        if (*place == self)
+            continue;
+        const bool last = named + 1 == count;
+        text += (named++ == 0 ? "" : last ? " and " : ", ") + to_string(*place);
     }
-    if (places.size() > shown)
-        text += " and " + plural(places.size() - shown, "other", "others");
+    if (count > shown)
+        text += " and " + plural(count - shown, "other", "others");
     return text;
-}
-
-std::vector<uint32_t> without(const std::vector<uint32_t> &places, uint32_t place)
-{
-    std::vector<uint32_t> others;
-    std::copy_if(places.begin(), places.end(), std::back_inserter(others),
-                 [place](uint32_t other) { return other != place; });
-    return others;
 }
 
 std::string nameOf(const sampleDescription &entry)
@@ -121,10 +119,10 @@ void checkRepeatedIds(const std::vector<sampleDetails> &samples, uint32_t index,
             rowsOf[id].push_back(row);
     for (uint32_t row = 0; row < samples.size(); ++row)
         if (const auto group = rowsOf.find(samples[row].sampleID); group != rowsOf.end()) {
-            const std::vector<uint32_t> others = without(group->second, row);
             findings.push_back({Code::duplicateId, index, row, Field::sampleID,
                                 "Sample ID " + to_string(group->first) + " is also at " +
-                                    (others.size() == 1 ? "row " : "rows ") + listed(others)});
+                                    (group->second.size() == 2 ? "row " : "rows ") +
+                                    others(group->second, row)});
         }
 }
 
@@ -181,10 +179,9 @@ void checkName(const NameGroups &groups, uint32_t index, std::vector<Finding> &f
     }
     const std::vector<uint32_t> &same = groups.exact.at(name);
     if (same.size() > 1) {
-        const std::vector<uint32_t> others = without(same, index);
         findings.push_back({Code::duplicateName, index, std::nullopt, Field::none,
-                            (others.size() == 1 ? "entry " : "entries ") + listed(others) +
-                                (others.size() == 1 ? " has" : " have") +
+                            (same.size() == 2 ? "entry " : "entries ") + others(same, index) +
+                                (same.size() == 2 ? " has" : " have") +
                                 " this name too; an import reaches only entry " + to_string(same.front())});
     }
     for (uint32_t other : groups.folded.at(foldedName(name)))

@@ -129,8 +129,9 @@ void BM_MergeOneChangeEach(benchmark::State &state)
 }
 
 // The whole check of the large descriptor, which has nothing to find, and of
-// one whose every sample shares its identifier with another and has its loop
-// points wrong, where every row gives findings.
+// one whose every sample shares its identifier with others (the argument's
+// count of rows in a row, every row of an entry for the largest) and has its
+// loop points wrong, where every row gives findings.
 void BM_Check(benchmark::State &state)
 {
     const sampledex model = largeDescriptor();
@@ -144,7 +145,7 @@ void BM_CheckEveryRowWrong(benchmark::State &state)
     sampledex model = largeDescriptor();
     for (uint32_t entry = 0; entry < uint32_t(model.getPacCount()); ++entry)
         for (uint32_t row = 0; row < uint32_t(model.getSampleDetailCount(entry)); ++row)
-            *model.getSampleDetail(entry, row) = {row / 2 + 1, 0, 0, 0, 0, 9, 0};
+            *model.getSampleDetail(entry, row) = {uint32_t(row / state.range(0) + 1), 0, 0, 0, 0, 9, 0};
     size_t findings = 0;
     for (auto _ : state)
         findings = descriptorcheck::check(model).size();
@@ -227,6 +228,6 @@ BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiffOneChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeOneChangeEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckEveryRowWrong)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckEveryRowWrong)->Arg(2)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
