@@ -212,6 +212,7 @@ void addMergeOptions(CLI::App &command, MergeOptions &options)
                 "NAME");
     addForm(command, options.from, "--from", "Read the three",
             "Form of BASE, OURS and THEIRS (default: by each one's content)");
+    addEncodingOption(command, options.encoding);
 }
 
 void addBuildOptions(CLI::App &command, BuildOptions &options)

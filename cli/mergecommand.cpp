@@ -33,11 +33,12 @@ bool loadAll(const MergeOptions &options, sampledex &base, sampledex &ours, samp
            loadDescriptor(theirs, options.theirs, options.from);
 }
 
-bool writeReport(std::optional<Output> &report, const std::vector<descriptormerge::Conflict> &conflicts)
+bool writeReport(std::optional<Output> &report, const std::vector<descriptormerge::Conflict> &conflicts,
+                 const TextEncoding &encoding)
 {
     if (!report)
         return true;
-    const std::string text = mergereport::json(conflicts);
+    const std::string text = mergereport::json(conflicts, encoding);
     return writeOutput(*report, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
 }
 
@@ -60,7 +61,8 @@ ExitCode runMerge(const MergeOptions &options)
         return diffTrouble;
     descriptormerge::Result result = descriptormerge::merge(base, ours, theirs);
     // The report goes first: when it cannot be written, OURS is left as it was.
-    if (!writeReport(report, result.conflicts) || !saveDescriptor(result.merged, *output, *oursForm))
+    if (!writeReport(report, result.conflicts, options.encoding) ||
+        !saveDescriptor(result.merged, *output, *oursForm))
         return diffTrouble;
     for (const descriptormerge::Conflict &conflict : result.conflicts)
         printError("conflict: " + mergereport::conflictLine(conflict));

@@ -2,6 +2,7 @@
 
 #include "descriptorlines.h"
 #include "diffreport.h"
+#include "jsontext.h"
 
 namespace mergereport {
 namespace {
@@ -40,16 +41,17 @@ template <class Value, class Show> Json orNull(const std::optional<Value> &value
     return value ? Json(show(*value)) : Json(nullptr);
 }
 
-Json conflictJson(const Conflict &conflict)
+Json conflictJson(const Conflict &conflict, const TextEncoding &encoding)
 {
     Json json = {{"kind", kindName(conflict.kind)}};
     if (conflict.kind == Conflict::Kind::Description) {
-        json["base"] = conflict.baseText, json["ours"] = conflict.oursText,
-        json["theirs"] = conflict.theirsText;
+        json["base"] = jsonText(conflict.baseText, encoding),
+        json["ours"] = jsonText(conflict.oursText, encoding),
+        json["theirs"] = jsonText(conflict.theirsText, encoding);
         return json;
     }
     const auto same = [](std::size_t value) { return value; };
-    json["fileName"] = conflict.entry;
+    json["fileName"] = jsonText(conflict.entry, encoding);
     json["entry"] = orNull(conflict.position, same);
     if (conflict.kind == Conflict::Kind::ChangedAndRemoved)
         json["removedBy"] = conflict.removedByOurs ? "ours" : "theirs";
@@ -89,12 +91,12 @@ std::string conflictLine(const Conflict &conflict)
     return entryText(conflict) + ": moved two ways; ours's place kept";
 }
 
-std::string json(const std::vector<Conflict> &conflicts)
+std::string json(const std::vector<Conflict> &conflicts, const TextEncoding &encoding)
 {
     Json list = Json::array();
     for (const Conflict &conflict : conflicts)
-        list.push_back(conflictJson(conflict));
-    return Json{{"conflicts", std::move(list)}}.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        list.push_back(conflictJson(conflict, encoding));
+    return Json{{"conflicts", std::move(list)}}.dump(2) + "\n";
 }
 
 } // namespace mergereport

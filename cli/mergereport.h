@@ -1,6 +1,7 @@
 #pragma once
 
 #include "descriptormerge.h"
+#include "textencoding.h"
 
 #include <string>
 
@@ -15,8 +16,8 @@ std::string conflictLine(const descriptormerge::Conflict &conflict);
 //                    "baseRow": 2, "row": 3, "base": {...}, "ours": {...}, "theirs": null }, ... ] }
 // with the kinds "description" (base, ours, theirs: the texts), "row",
 // "changed and removed" (removedBy: "ours" or "theirs") and "moved two ways";
-// a position or row that OURS does not keep is null. A text that is not
-// UTF-8 holds U+FFFD where its bytes were; the conflict lines carry them.
-std::string json(const std::vector<descriptormerge::Conflict> &conflicts);
+// a position or row that OURS does not keep is null. Names and texts are the
+// text they are in the encoding, or {"bytes": "<hex>"}, as dump writes them.
+std::string json(const std::vector<descriptormerge::Conflict> &conflicts, const TextEncoding &encoding);
 
 } // namespace mergereport

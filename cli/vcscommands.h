@@ -28,6 +28,7 @@ struct MergeOptions {
     std::string report;       // where the conflicts go as JSON, when not empty
     std::string name;         // what OURS is called in messages, when not empty (git's %P)
     std::optional<Form> from; // the form of the three read, when not by their content
+    TextEncoding encoding;    // of the texts in the report
 };
 
 ExitCode runDiff(const DiffOptions &options);

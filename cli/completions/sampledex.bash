@@ -66,7 +66,7 @@ _sampledex()
         check) options="--prs --plain --from --pac-dir --format --encoding" ;;
         import-pac) options="--prs --plain --from --to --at --encoding" ;;
         diff) options="--format --prs --plain --from --encoding" ;;
-        merge) options="--report --name --prs --plain --from" ;;
+        merge) options="--report --name --prs --plain --from --encoding" ;;
         prs)
             if [[ -z $operation ]]; then
                 COMPREPLY=($(compgen -W "compress decompress $global" -- "$cur"))

@@ -27,7 +27,7 @@ complete -c sampledex -n "__fish_seen_subcommand_from compress decompress" -F
 complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert check default import-pac diff merge" -l prs -d 'The descriptor is PRS-compressed'
 complete -c sampledex -n "__fish_seen_subcommand_from info dump build convert check default import-pac diff merge" -l plain -d 'The descriptor is plain'
 complete -c sampledex -n "__fish_seen_subcommand_from dump" -l format -x -a 'json csv text' -d 'Output form'
-complete -c sampledex -n "__fish_seen_subcommand_from info dump build import-pac check diff" -l encoding -x -a 'utf-8 1252 932' -d 'Encoding of the names and the description'
+complete -c sampledex -n "__fish_seen_subcommand_from info dump build import-pac check diff merge" -l encoding -x -a 'utf-8 1252 932' -d 'Encoding of the names and the description'
 complete -c sampledex -n "__fish_seen_subcommand_from diff" -l format -x -a 'text json' -d 'Output form'
 complete -c sampledex -n "__fish_seen_subcommand_from merge" -l report -r -F -d 'Write the conflicts as JSON'
 complete -c sampledex -n "__fish_seen_subcommand_from merge" -l name -x -d 'What OURS is called in messages'

@@ -193,6 +193,19 @@ TEST_F(MergeCommandTest, CleanMergeReplacesOursInItsForm)
     }
 }
 
+// The report names an entry as dump does, in the encoding.
+TEST_F(MergeCommandTest, ReportNamesTheEntryInTheEncoding)
+{
+    for (const auto &[encoding, name] : {std::pair<std::string, Json>{"1252", "caf\xc3\xa9.pac"},
+                                         {"utf-8", {{"bytes", "636166e92e706163"}}}}) {
+        const ToolRun run =
+            merge(sketched("caf\xe9.pac=1,2"), sketched("caf\xe9.pac=1,5"), sketched("caf\xe9.pac=1,6"),
+                  false, {"--report", dir.file("report.json"), "--encoding", encoding});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(Json::parse(textOf(dir.file("report.json")))["conflicts"][0]["fileName"], name) << encoding;
+    }
+}
+
 // A conflict keeps OURS's version and is said on stderr and in the report.
 TEST_F(MergeCommandTest, ConflictKeepsOursAndIsReported)
 {
