@@ -237,7 +237,9 @@ private slots:
         for (int i = 0; i < 500; ++i)
             writeFile(dir.filePath(QString("busy/sound%1.bin").arg(i)), "x");
         SampledexDialog window;
+#ifdef Q_OS_LINUX
         bool watchedWhileOpen = false;
+#endif
         ModalAnswer answer([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (!dialog)
