@@ -25,9 +25,11 @@
 #include <functional>
 
 // Answers a modal widget from a timer while the code under test sits in its
-// exec(). The answer returns false for a modal it does not expect, which is
-// then left for another answer. At the deadline every modal widget still open
-// is closed, so a test fails instead of hanging.
+// exec(), once it is the active window, as the user meets it: keys typed
+// into a dialog before then are lost on a busy machine. The answer returns
+// false for a modal it does not expect, which is then left for another
+// answer. At the deadline every modal widget still open is closed, so a test
+// fails instead of hanging.
 class ModalAnswer {
 public:
     using Answer = std::function<bool(QWidget *modal)>;
@@ -49,7 +51,7 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!done_ && modal && modal->isVisible() && answer_(modal)) {
+        if (!done_ && modal && modal->isVisible() && modal->isActiveWindow() && answer_(modal)) {
             done_ = true;
         } else if (deadline_.hasExpired()) {
             timer_.stop();
