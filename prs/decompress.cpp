@@ -486,6 +486,17 @@ template <class Source, class Sink> int32_t do_decompress(Source &in, Sink &out)
     return status < 0 ? status : static_cast<int32_t>(out.produced());
 }
 
+// The core over compressed bytes in memory, once they pass their checks.
+template <class Sink> int32_t decodeInMemory(const uint8_t *src, uint32_t src_len, Sink &out)
+{
+    int32_t result = checkMemoryStream(src, src_len);
+    if (result == 0) {
+        MemorySource in(src, src_len);
+        result = do_decompress(in, out);
+    }
+    return result;
+}
+
 // Decodes into a growing buffer and hands it out on success, shrunk to the
 // decoded size (or as it is, when shrinking fails). An empty result still
 // hands out a buffer, so the caller always has one to free.
@@ -541,13 +552,8 @@ extern "C" int32_t prs_decompress_buf2(const uint8_t *src, uint8_t *dst, uint32_
         return PRS_NULL_POINTER;
     if (dst_len == 0)
         return PRS_ZERO_LENGTH;
-    int32_t result = checkMemoryStream(src, src_len);
-    if (result == 0) {
-        MemorySource in(src, src_len);
-        FixedSink out(dst, dst_len);
-        result = do_decompress(in, out);
-    }
-    return result;
+    FixedSink out(dst, dst_len);
+    return decodeInMemory(src, src_len, out);
 }
 
 extern "C" int32_t prs_decompress_compare(const uint8_t *src, const uint8_t *expected, uint32_t src_len,
@@ -555,13 +561,8 @@ extern "C" int32_t prs_decompress_compare(const uint8_t *src, const uint8_t *exp
 {
     if (!expected && expected_len != 0)
         return PRS_NULL_POINTER;
-    int32_t result = checkMemoryStream(src, src_len);
-    if (result == 0) {
-        MemorySource in(src, src_len);
-        ComparingSink out(expected, expected_len);
-        result = do_decompress(in, out);
-        if (out.differs() || (result >= 0 && static_cast<uint32_t>(result) != expected_len))
-            result = PRS_MISMATCH;
-    }
-    return result;
+    ComparingSink out(expected, expected_len);
+    const int32_t result = decodeInMemory(src, src_len, out);
+    return out.differs() || (result >= 0 && static_cast<uint32_t>(result) != expected_len) ? PRS_MISMATCH
+                                                                                           : result;
 }
