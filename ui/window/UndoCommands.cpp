@@ -42,6 +42,14 @@ template <typename T> std::vector<T> between(std::span<const T> items, std::pair
     return std::vector<T>(items.begin() + ptrdiff_t(ends.first), items.end() - ptrdiff_t(ends.second));
 }
 
+// The same, moved out of a copy that is not needed after it, so a step that
+// replaced every entry (an Open's) does not copy them all a second time.
+template <typename T> std::vector<T> takeBetween(std::vector<T> &items, std::pair<size_t, size_t> ends)
+{
+    return std::vector<T>(std::make_move_iterator(items.begin() + ptrdiff_t(ends.first)),
+                          std::make_move_iterator(items.end() - ptrdiff_t(ends.second)));
+}
+
 // What a scope holds before its command runs.
 struct ScopeCopy {
     std::vector<sampleDescription> entries;
@@ -102,7 +110,7 @@ void UndoHistory::runAndPush(const QString &text, const std::function<void()> &c
 {
     sampledex &model = window_.model();
     DescriptorChange::Side before{model.descriptionText(), {}, {}, window_.viewState()};
-    const ScopeCopy copy = copyOf(model, scope);
+    ScopeCopy copy = copyOf(model, scope);
     {
         const DepthGuard guard(depth_);
         command();
@@ -116,7 +124,7 @@ void UndoHistory::runAndPush(const QString &text, const std::function<void()> &c
         const std::span<const sampleDescription> old(copy.entries);
         const std::span<const sampleDescription> now(model.entries());
         const auto ends = sharedEnds(old, now);
-        before.entries = between(old, ends);
+        before.entries = takeBetween(copy.entries, ends);
         after.entries = between(now, ends);
         position = ends.first;
     } else if (scope.kind == ChangeScope::rowsOfOneEntry) {
@@ -127,7 +135,7 @@ void UndoHistory::runAndPush(const QString &text, const std::function<void()> &c
         const std::span<const sampleDetails> now(
             details.data() + copy.firstRow, size_t(std::max<ptrdiff_t>(0, ptrdiff_t(old.size()) + grown)));
         const auto ends = sharedEnds(old, now);
-        before.rows = between(old, ends);
+        before.rows = takeBetween(copy.rows, ends);
         after.rows = between(now, ends);
         entry = int(scope.entry);
         position = copy.firstRow + ends.first;
