@@ -203,7 +203,7 @@ private slots:
             auto *files = dialog->findChild<QTreeView *>("treeView");
             if (!QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) == 1; }))
                 cut << "nothing listed";
-            // The sizes and dates come in after the names, later on a busy machine.
+            // The sizes and dates come in after the names, seconds later under Wine on a busy machine.
             const QHeaderView *header = files->header();
             const auto cutColumns = [&] {
                 QStringList columns;
@@ -216,7 +216,7 @@ private slots:
                 }
                 return columns;
             };
-            if (!QTest::qWaitFor([&] { return cutColumns().isEmpty(); }, 5000))
+            if (!QTest::qWaitFor([&] { return cutColumns().isEmpty(); }, 20000))
                 cut << cutColumns();
             dialog->reject();
             return true;
