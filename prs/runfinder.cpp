@@ -1,7 +1,7 @@
 // The match finder's runs: the positions inside a run of one byte value,
 // found from the runs before them instead of from the trees.
 //
-// A position x with r bytes of its byte value left (3 <= r < 64) agrees
+// A position x with r bytes of its byte value left (3 <= r < 256) agrees
 // with a position q of an earlier run of that value for the shorter of
 // their runs left, and when both have r left, for r and as far as the
 // bytes after the two runs agree. So the positions that agree with x
@@ -9,7 +9,7 @@
 // end of an earlier run at least r long, all equally far back from x as
 // the runs' ends are. Such positions are kept in no tree: each run of 3
 // bytes or more has one node, at its third-last position, in the tree of
-// its byte value and its length (64 standing for more), ordered by the
+// its byte value and its length (256 standing for more), ordered by the
 // bytes after the run; a search at x walks the path of the bytes after its
 // run, without changing them, in each tree of runs at least r long. A run
 // takes one walk where its positions would each take one.
@@ -26,15 +26,9 @@ uint32_t runTree(uint8_t byte, uint32_t length)
     return byte * runTrees + std::min(length, shortRunEnd);
 }
 
-// The lowest run length set in a mask of runLengths.
-uint32_t lengthOf(uint64_t lengths)
-{
-    return static_cast<uint32_t>(std::countr_zero(lengths)) + 1;
-}
-
 } // namespace
 
-// The search at x, `run` (3 to 63) bytes of x's byte from x on; inserts
+// The search at x, `run` (3 to 255) bytes of x's byte from x on; inserts
 // x's run when x is its node. Out of line, so that the search elsewhere
 // stays small.
 [[gnu::noinline]] Match MatchFinder::searchShortRun(uint32_t x, uint32_t run)
@@ -64,16 +58,19 @@ uint32_t lengthOf(uint64_t lengths)
 // on (at 256, or exactly 8192 back).
 inline MatchFinder::RunProbe MatchFinder::probeAllRuns(uint32_t x, uint32_t run)
 {
-    const uint64_t had = t_.runLengths[src_[x]];
+    const RunLengths &had = t_.runLengths[src_[x]];
     RunProbe probe;
-    uint64_t lengths = had >> (run - 1) << (run - 1);
     const RunProbe &last = lastProbe_.probe;
+    const auto probeTree = [&](uint32_t length) {
+        probeRuns(x, run, t_.runRoot[runTree(src_[x], length)], probe);
+    };
     if (lastProbe_.at == x - 1 && lastProbe_.run == run + 1 && last.whole && !last.reaches256) {
         probe.best = last.best.length != 0 ? Match{last.best.length - 1, last.best.distance} : Match{};
-        lengths &= uint64_t{1} << (run - 1);
+        if (had.has(run))
+            probeTree(run);
+    } else {
+        had.forEachFrom(run, probeTree);
     }
-    for (; lengths != 0; lengths &= lengths - 1)
-        probeRuns(x, run, t_.runRoot[runTree(src_[x], lengthOf(lengths))], probe);
     return probe;
 }
 
@@ -88,8 +85,11 @@ void MatchFinder::insertRunNode(uint32_t x)
     const uint32_t length = std::min(x + 3 - start, shortRunEnd);
     t_.previousRun[x % ring] = t_.latestRun[byte];
     t_.latestRun[byte] = latestEntry(x);
-    t_.runLengths[byte] |= uint64_t{1} << (length - 1);
-    descendInto<false>(t_.runRoot[runTree(byte, length)], x, 3);
+    uint32_t &root = t_.runRoot[runTree(byte, length)];
+    if (!t_.runLengths[byte].has(length))
+        root = 0; // none yet: the entry names no position in the window
+    t_.runLengths[byte].add(length);
+    descendInto<false>(root, x, 3);
 }
 
 // Walks the path that the bytes after x's run (`run` bytes from x) take in
@@ -150,18 +150,17 @@ inline uint32_t MatchFinder::farthestRunAgreeing256(uint32_t x, uint32_t run) co
 [[gnu::noinline]] Match MatchFinder::shorterRun(uint32_t x, uint32_t run) const
 {
     uint32_t best = 0; // its length above its nearness, as in walk
-    for (uint64_t lengths = t_.runLengths[src_[x]]; lengths != 0; lengths &= lengths - 1) {
-        const uint32_t length = lengthOf(lengths);
+    t_.runLengths[src_[x]].forEachFrom(3, [&](uint32_t length) {
         // The run's end is `ends` back; its position with k left, `ends` + k.
         const uint32_t ends = distanceTo(x, t_.runRoot[runTree(src_[x], length)]) - 3;
         if (ends >= window)
-            continue;
+            return;
         uint32_t left = std::min({length, shortRunEnd - 1, run - 1, window - ends});
         if (ends + left == window && left >= passedOverAtWindow)
             --left;
         if (left >= 3)
             best = std::max(best, left << 16 | (window - (ends + left)));
-    }
+    });
     return best != 0 ? Match{best >> 16, window - (best & 0xFFFF)} : Match{};
 }
 

@@ -51,10 +51,11 @@
 //    one byte, or a repeat whose previous period is the first position its
 //    walk would meet, the walk's outcome is known (the new position takes
 //    the older one's place), and is applied without walking.
-//  - Short runs. A position with 3 to 63 bytes of its byte value left is in
-//    no tree: which positions agree with it, and how far, follows from the
+//  - Short runs. A position with 3 to 255 bytes of its byte value left is
+//    in no tree: which positions agree with it, and how far, follows from the
 //    runs before it (see runfinder.cpp), each of which has one node in a tree
-//    of runs. Descriptors are mostly such runs of zero bytes.
+//    of runs. Descriptors are mostly such runs of zero bytes, and every long
+//    run ends in 253 such positions.
 //  - Exactly 8192 back. A tree whose latest position is that far back holds
 //    no other in the window, so it is not walked.
 
@@ -66,6 +67,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace prs::compressor {
 
@@ -121,30 +123,56 @@ constexpr uint32_t distanceTo(uint32_t x, uint32_t entry)
     return x + window + 1 - entry;
 }
 
-// A position inside a run of one byte value with 3 to 63 bytes of it left is
-// in no tree; runs have trees of their own (see runfinder.cpp).
-constexpr uint32_t shortRunEnd = 64;
-// The trees of runs, per byte value: one per run length from 3 to 63, and one
-// for runs of 64 bytes or more.
+// A position inside a run of one byte value with 3 to 255 bytes of it left
+// is in no tree; runs have trees of their own (see runfinder.cpp). From 256
+// on, a run's positions agree with each other as far as a copy reaches.
+constexpr uint32_t shortRunEnd = longestCopy;
+// The trees of runs, per byte value: one per run length from 3 to 255, and
+// one for runs of 256 bytes or more.
 constexpr uint32_t runTrees = shortRunEnd + 1;
 
-// The tables up to `previousRun` start cleared; the others are only read
-// where they were written for the position they name, so they start as they
-// are (clearing them would cost a small input more than its search).
-struct SearchTables {
-    uint32_t lastPair[1 << 16];       // per byte pair, the latest position with it (see latestEntry)
-    uint32_t root[1 << 16];           // per hash of three bytes, the latest position with it
-    uint32_t runRoot[256 * runTrees]; // per byte value and run length, the latest run's node
-    uint32_t latestRun[256];          // per byte value, the latest run's node
-    uint64_t runLengths[256];         // per byte value, bit n - 1 set for each run length n it had
-    uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
-    uint32_t previousRun[ring];    // per run's node, the node of the run of its byte before it
-    uint16_t link[2 * ring];       // per position modulo the ring, its lower and higher links
-    uint32_t nextSame[ring];       // the next position with the same 256 bytes
-    uint32_t farthestSame[ring];   // the farthest position in the window with the same 256 bytes
+// The lengths of the runs a byte value has had: bit n - 1 for length n,
+// shortRunEnd standing for more.
+class RunLengths {
+public:
+    bool has(uint32_t length) const { return (words_[(length - 1) / 64] >> (length - 1) % 64 & 1) != 0; }
+
+    void add(uint32_t length) { words_[(length - 1) / 64] |= uint64_t{1} << (length - 1) % 64; }
+
+    // Calls visit(length) for each length of `length` or more, shortest first.
+    template <class Visit> void forEachFrom(uint32_t length, Visit visit) const
+    {
+        for (uint32_t word = (length - 1) / 64; word < std::size(words_); ++word) {
+            uint64_t lengths = words_[word];
+            if (word == (length - 1) / 64)
+                lengths &= ~uint64_t{0} << (length - 1) % 64;
+            for (; lengths != 0; lengths &= lengths - 1)
+                visit(64 * word + static_cast<uint32_t>(std::countr_zero(lengths)) + 1);
+        }
+    }
+
+private:
+    uint64_t words_[shortRunEnd / 64];
 };
-static_assert(sizeof(SearchTables) == 868 * 1024);
-constexpr size_t clearedTables = offsetof(SearchTables, previousRun);
+
+// The tables up to `runRoot` start cleared; the others are only read where
+// they were written for the position or the run length they name, so they
+// start as they are (clearing them would cost a small input more than its
+// search).
+struct SearchTables {
+    uint32_t lastPair[1 << 16];    // per byte pair, the latest position with it (see latestEntry)
+    uint32_t root[1 << 16];        // per hash of three bytes, the latest position with it
+    uint32_t latestRun[256];       // per byte value, the latest run's node
+    RunLengths runLengths[256];    // per byte value, the lengths of its runs
+    uint32_t agreementEnd[window]; // per distance modulo the window, where the last agreement measured ended
+    uint32_t runRoot[256 * runTrees]; // per byte value and run length it had, the latest run's node
+    uint32_t previousRun[ring];       // per run's node, the node of the run of its byte before it
+    uint16_t link[2 * ring];          // per position modulo the ring, its lower and higher links
+    uint32_t nextSame[ring];          // the next position with the same 256 bytes
+    uint32_t farthestSame[ring];      // the farthest position in the window with the same 256 bytes
+};
+static_assert(sizeof(SearchTables) == 1066 * 1024);
+constexpr size_t clearedTables = offsetof(SearchTables, runRoot);
 
 // The order of byte values in the trees: by their lowest differing bit (the
 // order of the values bit-reversed), so that values counting up (identifiers,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -312,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The later run one longer, so that the look-ahead does not beat it.
         PlantedCase{"ShorterRun", Bytes(20, 0), {}, Bytes(21, 0)},
         PlantedCase{"ShorterRunThanALongOne", Bytes(63, 0), {}, Bytes(64, 0)},
+        PlantedCase{"ShorterRunThanACopy", Bytes(255, 0), {}, Bytes(256, 0)},
         PlantedCase{"ShortRunWithItsBytesAfter", runThen(40, after300), {}, runThen(40, after300)},
         PlantedCase{"ShortRunWithItsBytesAfterTwice", runThen(40, after300), runThen(40, after300),
                     runThen(40, after300)},
@@ -414,16 +416,19 @@ TEST(MatchesReference, DescriptorShapes)
     expectSameAsReference(shape::builtInRepeatedImage(2 * size), "the built-in image repeated");
 }
 
-// Runs of one byte value of every length to past the short ones, which
-// are in no tree, between bytes after them that repeat and that do not, and
-// the whole repeated from near 256 and near 8192 back, so that agreements
-// reaching past the runs decide, and reach 256.
+// Runs of one byte value of every length to 70 and some to past 256 (those
+// shorter than 256 are in no tree), between bytes after them that repeat and
+// that do not, and the whole repeated from near 256 and near 8192 back, so
+// that agreements reaching past the runs decide, and reach 256.
 TEST(MatchesReference, RunsOfEveryLength)
 {
     std::mt19937 generator(4);
     Bytes input;
+    std::vector<uint32_t> lengths(70);
+    std::iota(lengths.begin(), lengths.end(), 1);
+    lengths.insert(lengths.end(), {97, 128, 200, 253, 254, 255, 256, 257, 300});
     for (int round = 0; round < 4; ++round)
-        for (uint32_t length = 1; length <= 70; ++length) {
+        for (const uint32_t length : lengths) {
             input.resize(input.size() + length, round % 2 == 0 ? 0 : 0x41);
             input.push_back(static_cast<uint8_t>(1 + generator() % 3));
             input.push_back(static_cast<uint8_t>(1 + generator() % 3));
