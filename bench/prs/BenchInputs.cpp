@@ -5,6 +5,7 @@
 #include "descriptorimage.h"
 #include "prs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -250,6 +251,169 @@ Bytes otherTool(size_t imageSize)
         "SOUND");
 }
 
+// What Create from PAC leaves once someone has begun filling it in: entries
+// of 200 to 800 all-zero rows, one row in forty given an identifier, a
+// category and its sub-identifier by hand, a few of those looped. The image is
+// long runs of zeros broken by a row now and then.
+Bytes unfilledRows(size_t imageSize)
+{
+    std::mt19937 random(37);
+    return shape::imageOfSize(
+        imageSize,
+        [&](uint32_t index, uint32_t) {
+            sampleDescription entry;
+            std::snprintf(entry.fileName, sizeof entry.fileName, "stage%03u_obj.pac", index);
+            entry.details.resize(200 + random() % 601);
+            for (uint32_t i = 0; i < entry.details.size(); ++i) {
+                if (random() % 40 != 0)
+                    continue;
+                sampleDetails &sample = entry.details[i];
+                sample.sampleID = 1 + random() % 6000;
+                sample.category = static_cast<uint8_t>(1 + random() % 6);
+                sample.subID = static_cast<uint8_t>(i);
+                if (random() % 4 == 0) {
+                    sample.loop = 1;
+                    sample.startLoop = random() % 30000;
+                    sample.endLoop = sample.startLoop + 2000 + random() % 120000;
+                }
+            }
+            return entry;
+        },
+        "");
+}
+
+// Revisions of one area's set, each kept as an entry of its own: every entry
+// is the one before with one to four fields changed (an identifier, a
+// category, a loop switched or moved), now and then a row added or removed,
+// and the revision number in its name bumped. The set grows to 420 rows and
+// shrinks to 300 and back over the revisions, so the entry before is within
+// the 8 KiB window while an entry has up to 407 rows and out of it beyond.
+Bytes nearCopies(size_t imageSize)
+{
+    std::mt19937 random(38);
+    std::vector<sampleDetails> rows(360);
+    for (uint32_t i = 0; i < rows.size(); ++i) {
+        sampleDetails &sample = rows[i];
+        sample.sampleID = 12000 + i;
+        sample.category = static_cast<uint8_t>(i < 240 ? 3 : 4);
+        sample.subID = static_cast<uint8_t>(i < 240 ? i : i - 240);
+        if (random() % 10 < 3) {
+            sample.loop = 1;
+            sample.startLoop = random() % 50000;
+            sample.endLoop = sample.startLoop + 1500 + random() % 90000;
+        }
+    }
+    uint32_t nextID = 12000 + static_cast<uint32_t>(rows.size());
+    uint32_t revision = 1;
+    bool growing = true;
+    return shape::imageOfSize(
+        imageSize,
+        [&](uint32_t index, uint32_t) {
+            if (index != 0) {
+                for (uint32_t change = 1 + random() % 4; change != 0; --change) {
+                    sampleDetails &sample = rows[random() % rows.size()];
+                    const auto field = random() % 5;
+                    if (field == 1) {
+                        sample.category = static_cast<uint8_t>(sample.category == 3 ? 4 : 3);
+                    } else if (field == 2) {
+                        // Switched off, a loop keeps its points; switched on
+                        // for the first time, it gets some.
+                        sample.loop = static_cast<uint16_t>(sample.loop == 0);
+                        if (sample.loop != 0 && sample.endLoop == 0)
+                            sample.endLoop = static_cast<uint32_t>(1500 + random() % 90000);
+                    } else if (field == 3 && sample.loop != 0) {
+                        sample.startLoop = std::min(static_cast<uint32_t>(sample.startLoop + random() % 2000),
+                                                    sample.endLoop);
+                    } else if (field == 4 && sample.loop != 0) {
+                        sample.endLoop += static_cast<uint32_t>(1 + random() % 4000);
+                    } else {
+                        sample.sampleID += static_cast<uint32_t>(1 + random() % 9);
+                    }
+                }
+                if (rows.size() >= 420)
+                    growing = false;
+                else if (rows.size() <= 300)
+                    growing = true;
+                // Mostly a row the way the set is going, now and then one the
+                // other way.
+                const auto step = random() % 10;
+                if (step < 5 || step == 9) {
+                    if (growing == (step < 5)) {
+                        sampleDetails added;
+                        added.sampleID = nextID++;
+                        added.category = 3;
+                        added.subID = static_cast<uint8_t>(random() % 240);
+                        rows.insert(rows.begin() + static_cast<ptrdiff_t>(random() % (rows.size() + 1)),
+                                    added);
+                    } else {
+                        rows.erase(rows.begin() + static_cast<ptrdiff_t>(random() % rows.size()));
+                    }
+                }
+            }
+            sampleDescription entry;
+            std::snprintf(entry.fileName, sizeof entry.fileName, "area_keep_r%03u.pac", revision);
+            revision += random() % 6 == 0 ? 2 : 1;
+            entry.details = rows;
+            return entry;
+        },
+        "Keep revisions");
+}
+
+// A long cue table with an entry for every cue the game may play: four in
+// five have no samples yet, the rest one to six; names and identifiers are
+// dense counters, the category changes every 20,000 cues. The offset table
+// is a large part of the image.
+Bytes manyEmpty(size_t imageSize)
+{
+    std::mt19937 random(39);
+    return shape::imageOfSize(
+        imageSize,
+        [&](uint32_t index, uint32_t samplesBefore) {
+            sampleDescription entry;
+            std::snprintf(entry.fileName, sizeof entry.fileName, "cue%06u.pac", index);
+            if (random() % 5 == 0) {
+                entry.details.resize(1 + random() % 6);
+                for (uint32_t i = 0; i < entry.details.size(); ++i) {
+                    sampleDetails &sample = entry.details[i];
+                    sample.sampleID = 100 + samplesBefore + i;
+                    sample.category = static_cast<uint8_t>(2 + index / 20000);
+                    sample.subID = static_cast<uint8_t>(i);
+                }
+            }
+            return entry;
+        },
+        "every cue, filled in or not");
+}
+
+// Voice sets: an entry per language, character and scene, the names sharing
+// a long start and end and differing in the middle; identifiers one counter
+// through the file, one category, short entries, no loops.
+Bytes voiceLines(size_t imageSize)
+{
+    static const char *const languages[] = {"en", "ja", "fr", "de", "es"};
+    static const char *const scenes[] = {"btl", "evt", "sys"};
+    constexpr uint32_t characters = 760;
+    constexpr uint32_t sceneCount = std::size(scenes);
+    std::mt19937 random(40);
+    return shape::imageOfSize(
+        imageSize,
+        [&](uint32_t index, uint32_t samplesBefore) {
+            const char *language = languages[index / (characters * sceneCount) % std::size(languages)];
+            sampleDescription entry;
+            std::snprintf(entry.fileName, sizeof entry.fileName, "snd/voice/%s/c%04u_%s_all.pac", language,
+                          index / sceneCount % characters, scenes[index % sceneCount]);
+            entry.details.resize(2 + random() % 12 + random() % 24);
+            for (uint32_t i = 0; i < entry.details.size(); ++i) {
+                sampleDetails &sample = entry.details[i];
+                sample.sampleID = 40000 + samplesBefore + i;
+                sample.category = 6;
+                sample.subID = static_cast<uint8_t>(i);
+            }
+            return entry;
+        },
+        "Voice en ja fr de es");
+}
+
 // Stretches of text, a descriptor and random bytes in turn, compressed:
 // what compressing a compressed file again meets.
 Bytes compressedMix(size_t length)
@@ -303,6 +467,10 @@ const std::vector<Input> &inputs()
         {"counting_down_4M", countingDown(fourMiB)},
         {"thousand_by_thousand_20M", thousandByThousand()},
         {"other_tool_37K", otherTool(37500)},
+        {"unfilled_rows_4M", unfilledRows(fourMiB)},
+        {"near_copies_4M", nearCopies(fourMiB)},
+        {"many_empty_4M", manyEmpty(fourMiB)},
+        {"voice_lines_4M", voiceLines(fourMiB)},
         {"compressed_mix", compressedMix(fourMiB / 3)},
     };
     return all;
