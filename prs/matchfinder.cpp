@@ -4,6 +4,7 @@
 // The runs of one byte value are in runfinder.cpp.
 #include "matchfinder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace prs::compressor {
@@ -39,6 +40,8 @@ void MatchFinder::insertAll(uint32_t from, uint32_t to)
             x = runEnd;
         } else if (const uint32_t period = repeatedPeriod(x, pair); period != 0) {
             x = replaceRepeats(x, to, pair, period);
+        } else if (run == 0 && x + 1 < to && insertsTwo(x, pair)) {
+            x += 2;
         } else {
             insertInTree(x, pair);
             ++x;
@@ -122,53 +125,64 @@ template <bool searching> inline Descent MatchFinder::descend(uint32_t x, uint32
     return descendInto<searching>(t_.root[tripleHash(x, pair)], x, 0);
 }
 
-// The walk down a tree that has a position in the window, `distance`
-// back; kept apart, so that the common case of an empty tree stays small
-// where it is inlined. Which side of x each position falls on is as
-// likely one way as the other, so the steps choose without branching: a
-// mispredicted branch costs more than a step.
-template <bool searching>
-[[gnu::noinline]] Descent MatchFinder::walk(uint32_t x, uint32_t distance, uint32_t shared)
-{
-    const uint8_t *const newer = src_ + x;
-    uint16_t *const link = t_.link;
-    const uint32_t limit = std::min(longestCopy, length_ - x);
-    // Where the next position sorting lower [0], and higher [1], goes:
-    // the index of a link. Kept in memory, since the step only stores
-    // through it.
-    uint32_t slot[2] = {lowerLink(x), lowerLink(x) + 1};
-    uint32_t lowerAgreement = shared; // with the nearest lower and higher so far
-    uint32_t higherAgreement = shared;
-    // The best agreement below 256 so far and its nearness in one number,
-    // so that the largest is the longest and the nearest among equals:
-    // positions come nearest first, so that is the first to reach it.
-    uint32_t best = 0;
-    uint32_t sameDistance = 0;
-    const auto result = [&] {
-        const uint32_t length = best >> 16;
-        return Descent{length >= 3 ? Match{length, window - (best & 0xFFFF)} : Match{}, sameDistance};
-    };
-    // One step, to the position `distance` back; false when x takes its
+// The walk down a tree that has a position in the window, `distance` back,
+// one step at a time, so that two walks in different trees can take turns
+// (see insertsTwo). Which side of x each position falls on is as likely one
+// way as the other, so the steps choose without branching: a mispredicted
+// branch costs more than a step.
+template <bool searching> class MatchFinder::Walk {
+public:
+    Walk(MatchFinder &finder, uint32_t x, uint32_t distance, uint32_t shared)
+        : finder_(finder), newer_(finder.src_ + x), x_(x), distance_(distance),
+          limit_(std::min(longestCopy, finder.length_ - x)), slot_{lowerLink(x), lowerLink(x) + 1},
+          lowerAgreement_(shared), higherAgreement_(shared)
+    {
+    }
+
+    // Takes the next step; false once the walk has ended. The oldest
+    // position in the window is the last: what hangs below it is older.
+    bool advance()
+    {
+        if (distance_ < window) [[likely]]
+            return step(false);
+        if (distance_ == window && !step(true))
+            return false;
+        uint16_t *const link = finder_.t_.link;
+        link[slot_[0]] = link[slot_[1]] = emptyLink(x_);
+        return false;
+    }
+
+    Descent result() const
+    {
+        const uint32_t length = best_ >> 16;
+        return Descent{length >= 3 ? Match{length, window - (best_ & 0xFFFF)} : Match{}, sameDistance_};
+    }
+
+private:
+    // One step, to the position `distance_` back; false when x takes its
     // place. The position exactly 8192 back is passed over from 10 bytes
     // on.
-    const auto step = [&](bool atWindow) {
-        const uint32_t q = x - distance;
+    bool step(bool atWindow)
+    {
+        uint16_t *const link = finder_.t_.link;
+        const uint32_t distance = distance_;
+        const uint32_t q = x_ - distance;
         const uint32_t node = lowerLink(q);
         const uint16_t lowerChild = link[node];
         const uint16_t higherChild = link[node + 1];
-        const uint32_t known = std::min(lowerAgreement, higherAgreement);
+        const uint32_t known = std::min(lowerAgreement_, higherAgreement_);
         uint64_t older = 0;
         uint64_t diff = 0; // of the 8 bytes from `known` on, when they are all before the limit
         uint32_t from = known;
-        if (from + 8 <= limit) {
-            older = load64(newer - distance + from);
-            diff = older ^ load64(newer + from);
+        if (from + 8 <= limit_) {
+            older = load64(newer_ - distance + from);
+            diff = older ^ load64(newer_ + from);
             // Records repeat for more than 8 bytes often enough that the
             // next 8 are worth comparing before going out of line.
-            if (diff == 0 && from + 16 <= limit) {
+            if (diff == 0 && from + 16 <= limit_) {
                 from += 8;
-                older = load64(newer - distance + from);
-                diff = older ^ load64(newer + from);
+                older = load64(newer_ - distance + from);
+                diff = older ^ load64(newer_ + from);
             }
         }
         uint32_t n;
@@ -177,41 +191,100 @@ template <bool searching>
             n = from + static_cast<uint32_t>(std::countr_zero(diff)) / 8;
             lower = sortsLower(older, diff);
         } else {
-            const Comparison far = compareFar(x, distance, from, limit);
+            const Comparison far = finder_.compareFar(x_, distance, from, limit_);
             n = far.length;
             lower = far.lower;
-            if (n == limit) { // x takes q's place: q can never beat x again
-                link[slot[0]] = keptLink(x, lowerChild);
-                link[slot[1]] = keptLink(x, higherChild);
+            if (n == limit_) { // x takes q's place: q can never beat x again
+                link[slot_[0]] = keptLink(x_, lowerChild);
+                link[slot_[1]] = keptLink(x_, higherChild);
                 const bool counts = !atWindow || n < passedOverAtWindow;
                 if (n == longestCopy)
-                    sameDistance = counts ? distance : 0;
+                    sameDistance_ = counts ? distance : 0;
                 else
-                    best = std::max(best, counts ? n << 16 | (window - distance) : 0);
+                    best_ = std::max(best_, counts ? n << 16 | (window - distance) : 0);
                 return false;
             }
         }
         const bool counts = !atWindow || n < passedOverAtWindow;
         if constexpr (searching)
-            best = std::max(best, counts ? n << 16 | (window - distance) : 0);
+            best_ = std::max(best_, counts ? n << 16 | (window - distance) : 0);
         // q hangs on x's lower side and the path goes on among the
         // positions above q, or the other way round.
         const uint32_t hangsLower = 0 - static_cast<uint32_t>(lower);
-        link[slot[lower ? 0 : 1]] = static_cast<uint16_t>(q);
-        slot[lower ? 0 : 1] = node + lower;
-        lowerAgreement = pick(hangsLower, n, lowerAgreement);
-        higherAgreement = pick(hangsLower, higherAgreement, n);
-        distance = static_cast<uint16_t>(x - pick(hangsLower, higherChild, lowerChild));
+        link[slot_[lower ? 0 : 1]] = static_cast<uint16_t>(q);
+        slot_[lower ? 0 : 1] = node + lower;
+        lowerAgreement_ = pick(hangsLower, n, lowerAgreement_);
+        higherAgreement_ = pick(hangsLower, higherAgreement_, n);
+        distance_ = static_cast<uint16_t>(x_ - pick(hangsLower, higherChild, lowerChild));
         return true;
-    };
-    while (distance < window)
-        if (!step(false))
-            return result();
-    // The oldest position in the window is the last: what hangs below it is older.
-    if (distance == window && !step(true))
-        return result();
-    link[slot[0]] = link[slot[1]] = emptyLink(x);
-    return result();
+    }
+
+    MatchFinder &finder_;
+    const uint8_t *const newer_;
+    const uint32_t x_;
+    uint32_t distance_;
+    const uint32_t limit_;
+    // Where the next position sorting lower [0], and higher [1], goes: the
+    // index of a link. Kept in memory, since the step only stores through it.
+    uint32_t slot_[2];
+    uint32_t lowerAgreement_; // with the nearest lower and higher so far
+    uint32_t higherAgreement_;
+    // The best agreement below 256 so far and its nearness in one number,
+    // so that the largest is the longest and the nearest among equals:
+    // positions come nearest first, so that is the first to reach it.
+    uint32_t best_ = 0;
+    uint32_t sameDistance_ = 0;
+};
+
+// Kept apart, so that the common case of an empty tree stays small where it
+// is inlined.
+template <bool searching>
+[[gnu::noinline]] Descent MatchFinder::walk(uint32_t x, uint32_t distance, uint32_t shared)
+{
+    Walk<searching> path(*this, x, distance, shared);
+    while (path.advance()) {
+    }
+    return path.result();
+}
+
+// Inserts x, whose byte pair is `pair`, and x + 1 in their trees of three
+// bytes when both walk a tree and the trees differ, and returns whether it
+// did. A walk waits on each step's loads; two walks in different trees touch
+// none of each other's nodes, so they take turns and wait at once. What they
+// find is what one walk after the other finds: an agreement measured out of
+// order at a distance is still the one there, as a walk compares 8 bytes
+// itself before it asks (the input going on for more than a copy after them).
+[[gnu::noinline]] bool MatchFinder::insertsTwo(uint32_t x, uint32_t pair)
+{
+    const uint32_t y = x + 1;
+    const uint32_t pairAfter = pairAt(y);
+    if (length_ - y < longestCopy + 8 || runFrom(y, pairAfter) != 0 || repeatedPeriod(y, pairAfter) != 0)
+        return false;
+    uint32_t &rootOfX = t_.root[tripleHash(x, pair)];
+    uint32_t &rootOfY = t_.root[tripleHash(y, pairAfter)];
+    const uint32_t distanceOfX = distanceTo(x, rootOfX);
+    const uint32_t distanceOfY = distanceTo(y, rootOfY);
+    if (&rootOfX == &rootOfY || distanceOfX >= window || distanceOfY >= window)
+        return false;
+    latestWithPair(x, pair);
+    latestWithPair(y, pairAfter);
+    rootOfX = latestEntry(x);
+    rootOfY = latestEntry(y);
+    Walk<false> first(*this, x, distanceOfX, 0);
+    Walk<false> second(*this, y, distanceOfY, 0);
+    bool firstGoes = true;
+    bool secondGoes = true;
+    while (firstGoes && secondGoes) {
+        firstGoes = first.advance();
+        secondGoes = second.advance();
+    }
+    while (firstGoes)
+        firstGoes = first.advance();
+    while (secondGoes)
+        secondGoes = second.advance();
+    joinSame(x, first.result().sameDistance);
+    joinSame(y, second.result().sameDistance);
+    return true;
 }
 
 // Links x after the nearest earlier position with the same 256 bytes

@@ -224,8 +224,10 @@ private:
     inline uint32_t repeatedPeriod(uint32_t x, uint32_t pair) const;
     inline uint32_t replaceRepeats(uint32_t x, uint32_t to, uint32_t pair, uint32_t period);
     inline void insertInTree(uint32_t x, uint32_t pair);
+    bool insertsTwo(uint32_t x, uint32_t pair);
     inline uint32_t latestWithPair(uint32_t x, uint32_t pair);
     template <bool searching> inline Descent descend(uint32_t x, uint32_t pair);
+    template <bool searching> class Walk;
     template <bool searching> Descent walk(uint32_t x, uint32_t distance, uint32_t shared);
     inline uint32_t joinSame(uint32_t x, uint32_t sameDistance);
     [[gnu::noinline]] Comparison compareFar(uint32_t x, uint32_t distance, uint32_t known, uint32_t limit);
