@@ -12,22 +12,35 @@ namespace prs::compressor {
 // Inlined into the parse below: it runs once per position searched.
 [[gnu::always_inline]] inline Match MatchFinder::search(uint32_t x)
 {
+    if (x == searchedAhead_)
+        return ahead_;
     const uint32_t pair = pairAt(x);
     const uint32_t pairDistance = latestWithPair(x, pair);
     const uint32_t run = runFrom(x, pair);
+    // Two searches at once only where the bytes repeat near by, as in
+    // descriptors and text: in bytes that do not, the trees are mostly
+    // empty and the walks short, and trying would cost more than it saves.
+    if (Match found;
+        run == 0 && pairDistance <= farthestShortCopy && searchesTwo(x, pair, pairDistance, found))
+        return found;
     const Match best = isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run);
-    if (best.length != 0)
-        return best;
-    // No position agrees for 3 bytes, so the nearest with the pair agrees for
-    // exactly 2: a match only a short copy can take, so none beyond its reach
-    // (the position is a literal whatever else, and the look-ahead's match,
-    // when it is the one at p + 1, never beats a match that can be written).
+    return best.length != 0 ? best : withPair(pairDistance);
+}
+
+// When no position agrees for 3 bytes, the nearest with the pair agrees for
+// exactly 2: a match only a short copy can take, so none beyond its reach
+// (the position is a literal whatever else, and the look-ahead's match, when
+// it is the one at p + 1, never beats a match that can be written).
+inline Match MatchFinder::withPair(uint32_t pairDistance)
+{
     return pairDistance <= farthestShortCopy ? Match{2, pairDistance} : Match{};
 }
 
 void MatchFinder::insertAll(uint32_t from, uint32_t to)
 {
-    uint32_t x = from;
+    // The look-ahead's search, made with the one after it, has inserted that
+    // one already when a copy goes past it.
+    uint32_t x = from == searchedAhead_ ? from + 1 : from;
     while (x < to) {
         const uint32_t pair = pairAt(x);
         const uint32_t run = runFrom(x, pair);
@@ -236,6 +249,21 @@ private:
     uint32_t sameDistance_ = 0;
 };
 
+// Two walks in different trees, taking turns until both have ended.
+template <class Path> void takeTurns(Path &first, Path &second)
+{
+    bool firstGoes = true;
+    bool secondGoes = true;
+    while (firstGoes && secondGoes) {
+        firstGoes = first.advance();
+        secondGoes = second.advance();
+    }
+    while (firstGoes)
+        firstGoes = first.advance();
+    while (secondGoes)
+        secondGoes = second.advance();
+}
+
 // Kept apart, so that the common case of an empty tree stays small where it
 // is inlined.
 template <bool searching>
@@ -257,8 +285,10 @@ template <bool searching>
 [[gnu::noinline]] bool MatchFinder::insertsTwo(uint32_t x, uint32_t pair)
 {
     const uint32_t y = x + 1;
+    if (length_ - y < longestCopy + 8)
+        return false;
     const uint32_t pairAfter = pairAt(y);
-    if (length_ - y < longestCopy + 8 || runFrom(y, pairAfter) != 0 || repeatedPeriod(y, pairAfter) != 0)
+    if (runFrom(y, pairAfter) != 0 || repeatedPeriod(y, pairAfter) != 0)
         return false;
     uint32_t &rootOfX = t_.root[tripleHash(x, pair)];
     uint32_t &rootOfY = t_.root[tripleHash(y, pairAfter)];
@@ -272,19 +302,51 @@ template <bool searching>
     rootOfY = latestEntry(y);
     Walk<false> first(*this, x, distanceOfX, 0);
     Walk<false> second(*this, y, distanceOfY, 0);
-    bool firstGoes = true;
-    bool secondGoes = true;
-    while (firstGoes && secondGoes) {
-        firstGoes = first.advance();
-        secondGoes = second.advance();
-    }
-    while (firstGoes)
-        firstGoes = first.advance();
-    while (secondGoes)
-        secondGoes = second.advance();
+    takeTurns(first, second);
     joinSame(x, first.result().sameDistance);
     joinSame(y, second.result().sameDistance);
     return true;
+}
+
+// The search at x, whose byte pair is `pair`, the nearest with it
+// `pairDistance` back, and the one at x + 1, which the parse always asks for
+// next, when both walk a tree and the trees differ (as insertsTwo inserts
+// two): returns whether it made them, x's answer in `found`, and keeps
+// x + 1's for its turn. Nothing is inserted between the two.
+[[gnu::noinline]] bool MatchFinder::searchesTwo(uint32_t x, uint32_t pair, uint32_t pairDistance,
+                                                Match &found)
+{
+    const uint32_t y = x + 1;
+    if (length_ - y < longestCopy + 8)
+        return false;
+    const uint32_t pairAfter = pairAt(y);
+    if (runFrom(y, pairAfter) != 0)
+        return false;
+    uint32_t &rootOfX = t_.root[tripleHash(x, pair)];
+    uint32_t &rootOfY = t_.root[tripleHash(y, pairAfter)];
+    const uint32_t distanceOfX = distanceTo(x, rootOfX);
+    const uint32_t distanceOfY = distanceTo(y, rootOfY);
+    if (&rootOfX == &rootOfY || distanceOfX >= window || distanceOfY >= window)
+        return false;
+    const uint32_t pairDistanceAfter = latestWithPair(y, pairAfter);
+    rootOfX = latestEntry(x);
+    rootOfY = latestEntry(y);
+    Walk<true> first(*this, x, distanceOfX, 0);
+    Walk<true> second(*this, y, distanceOfY, 0);
+    takeTurns(first, second);
+    found = searchFound(x, first.result(), pairDistance);
+    ahead_ = searchFound(y, second.result(), pairDistanceAfter);
+    searchedAhead_ = y;
+    return true;
+}
+
+// The answer of a search at x outside runs whose walk found `found`.
+inline Match MatchFinder::searchFound(uint32_t x, Descent found, uint32_t pairDistance)
+{
+    const uint32_t farthest = joinSame(x, found.sameDistance);
+    if (farthest != x)
+        return {exactAgreement(x, x - farthest), x - farthest};
+    return found.below256.length != 0 ? found.below256 : withPair(pairDistance);
 }
 
 // Links x after the nearest earlier position with the same 256 bytes

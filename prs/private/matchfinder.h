@@ -225,6 +225,9 @@ private:
     inline uint32_t replaceRepeats(uint32_t x, uint32_t to, uint32_t pair, uint32_t period);
     inline void insertInTree(uint32_t x, uint32_t pair);
     bool insertsTwo(uint32_t x, uint32_t pair);
+    bool searchesTwo(uint32_t x, uint32_t pair, uint32_t pairDistance, Match &found);
+    inline Match searchFound(uint32_t x, Descent found, uint32_t pairDistance);
+    static inline Match withPair(uint32_t pairDistance);
     inline uint32_t latestWithPair(uint32_t x, uint32_t pair);
     template <bool searching> inline Descent descend(uint32_t x, uint32_t pair);
     template <bool searching> class Walk;
@@ -448,6 +451,9 @@ private:
     uint32_t runStart_ = 0; // the run last measured: every byte in [runStart_, runEnd_) is the same
     uint32_t runEnd_ = 0;
     LastProbe lastProbe_;
+    // The answer of the search at searchedAhead_, made with the one before it.
+    uint32_t searchedAhead_ = UINT32_MAX;
+    Match ahead_;
 };
 
 // Writes the stream of src's `length` bytes (4 or more) to `stream`, which
