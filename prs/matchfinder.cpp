@@ -153,12 +153,16 @@ public:
     }
 
     // Takes the next step; false once the walk has ended. The oldest
-    // position in the window is the last: what hangs below it is older.
+    // position in the window is the last: what hangs below it is older. A
+    // search passes it over when it is known to agree for 10 bytes or more
+    // (as in data repeated from exactly 8192 back, where every position
+    // meets it): it would not count, and it is beyond the window of every
+    // later position, so no tree needs it.
     bool advance()
     {
         if (distance_ < window) [[likely]]
             return step(false);
-        if (distance_ == window && !step(true))
+        if (distance_ == window && !(searching && finder_.knownPassedOver(x_)) && !step(true))
             return false;
         uint16_t *const link = finder_.t_.link;
         link[slot_[0]] = link[slot_[1]] = emptyLink(x_);

@@ -364,8 +364,7 @@ private:
     // over without comparing.
     Match agreementAtWindow(uint32_t x)
     {
-        const uint32_t end = t_.agreementEnd[window % window];
-        if (x < end && end - x >= passedOverAtWindow)
+        if (knownPassedOver(x))
             return {};
         const uint32_t n = compare(x, window, 0, std::min(passedOverAtWindow, length_ - x));
         if (n < passedOverAtWindow)
@@ -375,6 +374,14 @@ private:
     }
 
     [[gnu::noinline]] void measureAtWindow(uint32_t x) { exactAgreement(x, window, passedOverAtWindow); }
+
+    // Whether x is known to agree with the position exactly 8192 back for
+    // 10 bytes or more, from the agreement last measured there.
+    bool knownPassedOver(uint32_t x) const
+    {
+        const uint32_t end = t_.agreementEnd[window % window];
+        return x < end && end - x >= passedOverAtWindow;
+    }
 
     static uint16_t emptyLink(uint32_t x) { return static_cast<uint16_t>(x - (window + 1)); }
 

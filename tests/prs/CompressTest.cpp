@@ -308,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
     Searches, PlantedAtTheWindow,
     testing::Values(
         PlantedCase{"TreeWalk", text("QRSTUVWXYZab"), text("QRSxy"), text("QRSTUVWXYZab")},
+        // Below 10 bytes the one 8192 back is the winner, found at the walk's end.
+        PlantedCase{"TreeWalkBelowTen", text("QRSTUVWm"), text("QRSxy"), text("QRSTUVWn")},
         PlantedCase{"TreeWalkToTheEnd", text("QRSTUVWXYZab"), text("QRSxy"), text("QRSTUVWXYZab"), true},
         PlantedCase{"TreeWalkTo256", after300, Bytes(after300.begin(), after300.begin() + 5), after300},
         // The later run one longer, so that the look-ahead does not beat it.
