@@ -279,33 +279,44 @@ template <bool searching>
     return path.result();
 }
 
-// Inserts x, whose byte pair is `pair`, and x + 1 in their trees of three
-// bytes when both walk a tree and the trees differ, and returns whether it
-// did. A walk waits on each step's loads; two walks in different trees touch
-// none of each other's nodes, so they take turns and wait at once. What they
-// find is what one walk after the other finds: an agreement measured out of
-// order at a distance is still the one there, as a walk compares 8 bytes
-// itself before it asks (the input going on for more than a copy after them).
-[[gnu::noinline]] bool MatchFinder::insertsTwo(uint32_t x, uint32_t pair)
+// Whether x, whose byte pair is `pair`, and x + 1 each walk a tree that
+// the other does not, x + 1 in no run and more than a copy from the end of
+// the input; if so, `two` says where. Two walks in different trees touch
+// none of each other's nodes, so they can take turns: a walk waits on each
+// step's loads, and the two then wait at once. What they find is what one
+// walk after the other finds: an agreement measured out of order at a
+// distance is still the one there, as a walk compares 8 bytes itself before
+// it asks (the input going on for more than a copy after them).
+inline bool MatchFinder::walkApart(uint32_t x, uint32_t pair, TwoWalks &two)
 {
     const uint32_t y = x + 1;
     if (length_ - y < longestCopy + 8)
         return false;
-    const uint32_t pairAfter = pairAt(y);
-    if (runFrom(y, pairAfter) != 0 || repeatedPeriod(y, pairAfter) != 0)
+    two.pairAfter = pairAt(y);
+    if (runFrom(y, two.pairAfter) != 0)
         return false;
-    uint32_t &rootOfX = t_.root[tripleHash(x, pair)];
-    uint32_t &rootOfY = t_.root[tripleHash(y, pairAfter)];
-    const uint32_t distanceOfX = distanceTo(x, rootOfX);
-    const uint32_t distanceOfY = distanceTo(y, rootOfY);
-    if (&rootOfX == &rootOfY || distanceOfX >= window || distanceOfY >= window)
+    two.rootOfX = &t_.root[tripleHash(x, pair)];
+    two.rootOfY = &t_.root[tripleHash(y, two.pairAfter)];
+    two.distanceOfX = distanceTo(x, *two.rootOfX);
+    two.distanceOfY = distanceTo(y, *two.rootOfY);
+    return two.rootOfX != two.rootOfY && two.distanceOfX < window && two.distanceOfY < window;
+}
+
+// Inserts x, whose byte pair is `pair`, and x + 1 in their trees of three
+// bytes, the walks taking turns, when they walk apart; returns whether it
+// did.
+[[gnu::noinline]] bool MatchFinder::insertsTwo(uint32_t x, uint32_t pair)
+{
+    const uint32_t y = x + 1;
+    TwoWalks two;
+    if (!walkApart(x, pair, two) || repeatedPeriod(y, two.pairAfter) != 0)
         return false;
     latestWithPair(x, pair);
-    latestWithPair(y, pairAfter);
-    rootOfX = latestEntry(x);
-    rootOfY = latestEntry(y);
-    Walk<false> first(*this, x, distanceOfX, 0);
-    Walk<false> second(*this, y, distanceOfY, 0);
+    latestWithPair(y, two.pairAfter);
+    *two.rootOfX = latestEntry(x);
+    *two.rootOfY = latestEntry(y);
+    Walk<false> first(*this, x, two.distanceOfX, 0);
+    Walk<false> second(*this, y, two.distanceOfY, 0);
     takeTurns(first, second);
     joinSame(x, first.result().sameDistance);
     joinSame(y, second.result().sameDistance);
@@ -314,29 +325,21 @@ template <bool searching>
 
 // The search at x, whose byte pair is `pair`, the nearest with it
 // `pairDistance` back, and the one at x + 1, which the parse always asks for
-// next, when both walk a tree and the trees differ (as insertsTwo inserts
-// two): returns whether it made them, x's answer in `found`, and keeps
-// x + 1's for its turn. Nothing is inserted between the two.
+// next, when they walk apart: returns whether it made them, x's answer in
+// `found`, and keeps x + 1's for its turn. Nothing is inserted between the
+// two.
 [[gnu::noinline]] bool MatchFinder::searchesTwo(uint32_t x, uint32_t pair, uint32_t pairDistance,
                                                 Match &found)
 {
     const uint32_t y = x + 1;
-    if (length_ - y < longestCopy + 8)
+    TwoWalks two;
+    if (!walkApart(x, pair, two))
         return false;
-    const uint32_t pairAfter = pairAt(y);
-    if (runFrom(y, pairAfter) != 0)
-        return false;
-    uint32_t &rootOfX = t_.root[tripleHash(x, pair)];
-    uint32_t &rootOfY = t_.root[tripleHash(y, pairAfter)];
-    const uint32_t distanceOfX = distanceTo(x, rootOfX);
-    const uint32_t distanceOfY = distanceTo(y, rootOfY);
-    if (&rootOfX == &rootOfY || distanceOfX >= window || distanceOfY >= window)
-        return false;
-    const uint32_t pairDistanceAfter = latestWithPair(y, pairAfter);
-    rootOfX = latestEntry(x);
-    rootOfY = latestEntry(y);
-    Walk<true> first(*this, x, distanceOfX, 0);
-    Walk<true> second(*this, y, distanceOfY, 0);
+    const uint32_t pairDistanceAfter = latestWithPair(y, two.pairAfter);
+    *two.rootOfX = latestEntry(x);
+    *two.rootOfY = latestEntry(y);
+    Walk<true> first(*this, x, two.distanceOfX, 0);
+    Walk<true> second(*this, y, two.distanceOfY, 0);
     takeTurns(first, second);
     found = searchFound(x, first.result(), pairDistance);
     ahead_ = searchFound(y, second.result(), pairDistanceAfter);

@@ -224,6 +224,15 @@ private:
     inline uint32_t repeatedPeriod(uint32_t x, uint32_t pair) const;
     inline uint32_t replaceRepeats(uint32_t x, uint32_t to, uint32_t pair, uint32_t period);
     inline void insertInTree(uint32_t x, uint32_t pair);
+    // Where the walks of x and x + 1 start, when they walk apart.
+    struct TwoWalks {
+        uint32_t pairAfter = 0; // x + 1's byte pair
+        uint32_t *rootOfX = nullptr;
+        uint32_t *rootOfY = nullptr;
+        uint32_t distanceOfX = 0;
+        uint32_t distanceOfY = 0;
+    };
+    inline bool walkApart(uint32_t x, uint32_t pair, TwoWalks &two);
     bool insertsTwo(uint32_t x, uint32_t pair);
     bool searchesTwo(uint32_t x, uint32_t pair, uint32_t pairDistance, Match &found);
     inline Match searchFound(uint32_t x, Descent found, uint32_t pairDistance);
