@@ -57,7 +57,16 @@
 //    of runs. Descriptors are mostly such runs of zero bytes, and every long
 //    run ends in 253 such positions.
 //  - Exactly 8192 back. A tree whose latest position is that far back holds
-//    no other in the window, so it is not walked.
+//    no other in the window, so it is not walked. At the end of a search's
+//    walk, the position that far back is passed over without comparing when
+//    the agreement last measured there shows 10 bytes or more: it is beyond
+//    the window of every later position, so no tree needs it.
+//  - Two at a time. Two positions whose trees differ are inserted, or
+//    searched, with their walks taking turns: neither reads or writes a node
+//    of the other's tree, and an agreement measured for one while the other
+//    is under way is still the one at that distance, so each finds what it
+//    would find alone, after the other. A search made with the one before it
+//    is kept for its turn, and inserted already when a copy passes over it.
 
 #include "format.h"
 #include "streamwriter.h"
