@@ -23,16 +23,18 @@ namespace prs::compressor {
     if (Match found;
         run == 0 && pairDistance <= farthestShortCopy && searchesTwo(x, pair, pairDistance, found))
         return found;
-    const Match best = isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run);
-    return best.length != 0 ? best : withPair(pairDistance);
+    return orPair(isShortRun(run) ? searchShortRun(x, run) : searchTree(x, pair, run), pairDistance);
 }
 
-// When no position agrees for 3 bytes, the nearest with the pair agrees for
-// exactly 2: a match only a short copy can take, so none beyond its reach
-// (the position is a literal whatever else, and the look-ahead's match, when
-// it is the one at p + 1, never beats a match that can be written).
-inline Match MatchFinder::withPair(uint32_t pairDistance)
+// `best`, or when no position agrees for 3 bytes, the nearest with the pair,
+// `pairDistance` back, which agrees for exactly 2: a match only a short copy
+// can take, so none beyond its reach (the position is a literal whatever
+// else, and the look-ahead's match, when it is the one at p + 1, never beats
+// a match that can be written).
+inline Match MatchFinder::orPair(Match best, uint32_t pairDistance)
 {
+    if (best.length != 0)
+        return best;
     return pairDistance <= farthestShortCopy ? Match{2, pairDistance} : Match{};
 }
 
@@ -66,13 +68,10 @@ void MatchFinder::insertAll(uint32_t from, uint32_t to)
 // from x on (256 standing for more).
 inline Match MatchFinder::searchTree(uint32_t x, uint32_t pair, uint32_t run)
 {
-    const Descent found = length_ - x >= 3 ? descend<true>(x, pair) : Descent{};
-    const uint32_t farthest = joinSame(x, found.sameDistance);
-    if (farthest != x)
-        return {exactAgreement(x, x - farthest), x - farthest};
-    if (run != 0 && found.below256.length == 0 && !continuesRun(x))
+    const Match best = treeAnswer(x, length_ - x >= 3 ? descend<true>(x, pair) : Descent{});
+    if (run != 0 && best.length == 0 && !continuesRun(x))
         return shorterRun(x, run);
-    return found.below256;
+    return best;
 }
 
 // Inside a repeat, the first position that x's tree walk meets may be the
@@ -341,19 +340,20 @@ inline bool MatchFinder::walkApart(uint32_t x, uint32_t pair, TwoWalks &two)
     Walk<true> first(*this, x, two.distanceOfX, 0);
     Walk<true> second(*this, y, two.distanceOfY, 0);
     takeTurns(first, second);
-    found = searchFound(x, first.result(), pairDistance);
-    ahead_ = searchFound(y, second.result(), pairDistanceAfter);
+    found = orPair(treeAnswer(x, first.result()), pairDistance);
+    ahead_ = orPair(treeAnswer(y, second.result()), pairDistanceAfter);
     searchedAhead_ = y;
     return true;
 }
 
-// The answer of a search at x outside runs whose walk found `found`.
-inline Match MatchFinder::searchFound(uint32_t x, Descent found, uint32_t pairDistance)
+// The winner at x from what the walk of its tree found: from 256 on, the
+// farthest with the same 256 bytes; below, the walk's.
+inline Match MatchFinder::treeAnswer(uint32_t x, Descent found)
 {
     const uint32_t farthest = joinSame(x, found.sameDistance);
     if (farthest != x)
         return {exactAgreement(x, x - farthest), x - farthest};
-    return found.below256.length != 0 ? found.below256 : withPair(pairDistance);
+    return found.below256;
 }
 
 // Links x after the nearest earlier position with the same 256 bytes

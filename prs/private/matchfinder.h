@@ -244,8 +244,8 @@ private:
     inline bool walkApart(uint32_t x, uint32_t pair, TwoWalks &two);
     bool insertsTwo(uint32_t x, uint32_t pair);
     bool searchesTwo(uint32_t x, uint32_t pair, uint32_t pairDistance, Match &found);
-    inline Match searchFound(uint32_t x, Descent found, uint32_t pairDistance);
-    static inline Match withPair(uint32_t pairDistance);
+    inline Match treeAnswer(uint32_t x, Descent found);
+    static inline Match orPair(Match best, uint32_t pairDistance);
     inline uint32_t latestWithPair(uint32_t x, uint32_t pair);
     template <bool searching> inline Descent descend(uint32_t x, uint32_t pair);
     template <bool searching> class Walk;
